@@ -1,0 +1,213 @@
+#include "app/runner.hpp"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/setup.hpp"
+#include "engine/backend.hpp"
+#include "engine/game.hpp"
+#include "engine/script.hpp"
+
+namespace teka {
+namespace {
+
+const char* kUsage =
+    "usage: teka-ria [--headless] [--save-dir DIR] [--frames N] [--script FILE] [--screenshot FILE]\n"
+    "                [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR] [--room NAME]\n";
+
+template <class T>
+bool parse_num(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string default_save_dir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::string(xdg) + "/teka-ria";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/teka-ria";
+}
+
+bool parse_cli(int argc, char** argv, CliOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto need = [&](int n) {
+      if (i + n >= argc) {
+        error = a + " needs " + (n == 1 ? "an argument" : std::to_string(n) + " arguments");
+        return false;
+      }
+      return true;
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--save-dir") {
+      if (!need(1)) return false;
+      o.save_dir = argv[++i];
+      if (o.save_dir.empty()) { error = "--save-dir needs a folder"; return false; }
+    } else if (a == "--frames") {
+      if (!need(1)) return false;
+      std::string v = argv[++i];
+      if (!parse_num(v, o.frames) || o.frames < 0) { error = "--frames needs a whole number >= 0, not \"" + v + "\""; return false; }
+    } else if (a == "--script") {
+      if (!need(1)) return false;
+      o.script = argv[++i];
+    } else if (a == "--screenshot") {
+      if (!need(1)) return false;
+      o.screenshot = argv[++i];
+    } else if (a == "--screenshot-every") {
+      if (!need(2)) return false;
+      std::string v = argv[++i];
+      if (!parse_num(v, o.screenshot_every) || o.screenshot_every <= 0) {
+        error = "--screenshot-every needs a whole number > 0, not \"" + v + "\"";
+        return false;
+      }
+      o.screenshot_dir = argv[++i];
+    } else if (a == "--log") {
+      if (!need(1)) return false;
+      o.log = argv[++i];
+    } else if (a == "--seed") {
+      if (!need(1)) return false;
+      std::string v = argv[++i];
+      std::uint64_t s = 0;
+      if (!parse_num(v, s)) { error = "--seed needs a whole number >= 0, not \"" + v + "\""; return false; }
+      o.seed = s;
+    } else if (a == "--assets") {
+      if (!need(1)) return false;
+      o.assets_dir = argv[++i];
+    } else if (a == "--room") {
+      if (!need(1)) return false;
+      o.start_room = argv[++i];
+    } else if (a == "--help" || a == "-h") {
+      error = "help";
+      return false;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+int run_program(int argc, char** argv) {
+  CliOptions o;
+  std::string err;
+  if (!parse_cli(argc, argv, o, err)) {
+    if (err == "help") {
+      std::cout << kUsage;
+      return 0;
+    }
+    std::cerr << "teka-ria: " << err << "\n" << kUsage;
+    return 2;
+  }
+  std::vector<eng::ScriptEvent> script;
+  try {
+    if (!o.script.empty()) script = eng::load_script(o.script);
+  } catch (const eng::ScriptError& e) {
+    std::cerr << "teka-ria: " << e.what() << "\n";
+    return 2;
+  }
+  std::filesystem::path save = o.save_dir.empty() ? default_save_dir() : o.save_dir;
+  std::error_code ec;
+  std::filesystem::create_directories(save, ec);
+  if (!std::filesystem::is_directory(save, ec)) {
+    std::cerr << "teka-ria: cannot use the save folder \"" << save.string() << "\"\n";
+    return 2;
+  }
+  if (!o.screenshot_dir.empty()) {
+    std::filesystem::create_directories(o.screenshot_dir, ec);
+    if (!std::filesystem::is_directory(o.screenshot_dir, ec)) {
+      std::cerr << "teka-ria: cannot use the screenshot folder \"" << o.screenshot_dir << "\"\n";
+      return 2;
+    }
+  }
+
+  Runtime rt;
+  std::unique_ptr<eng::Backend> backend;
+  std::unique_ptr<eng::Game> game;
+  try {
+    load_runtime(rt, o.assets_dir.empty() ? default_assets_dir() : std::filesystem::path(o.assets_dir));
+    eng::BackendOptions bo;
+    bo.headless = o.headless;
+    backend = eng::make_backend(bo);
+    backend->init_assets(rt.assets);
+    eng::GameOptions go;
+    go.save_dir = save;
+    go.headless = o.headless;
+    go.seed = o.seed ? *o.seed
+                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    go.start_room = o.start_room;
+    if (!o.start_room.empty() && rt.assets.room_index(o.start_room) < 0) {
+      std::cerr << "teka-ria: no room named \"" << o.start_room << "\"\n";
+      return 2;
+    }
+    reset_globals();
+    game = std::make_unique<eng::Game>(*backend, rt.assets, rt.objects, go);
+    if (!o.log.empty() && !game->log().open_file(o.log)) {
+      std::cerr << "teka-ria: cannot write the log file \"" << o.log << "\"\n";
+      return 2;
+    }
+    game->start();
+  } catch (const eng::AssetError& e) {
+    std::cerr << "teka-ria: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "teka-ria: " << e.what() << "\n";
+    return 1;
+  }
+
+  std::size_t next = 0;
+  std::vector<eng::InputEvent> events;
+  bool shot_every_frame = !o.screenshot.empty() && o.frames < 0;
+  bool wrote_last = false;
+  while (!game->ended() && (o.frames < 0 || game->frame_number() < o.frames)) {
+    std::int64_t f = game->frame_number() + 1;
+    for (; next < script.size() && script[next].frame <= f; ++next) {
+      const auto& ev = script[next];
+      using K = eng::ScriptEvent::Kind;
+      eng::InputEvent ie;
+      ie.x = ev.x;
+      ie.y = ev.y;
+      switch (ev.kind) {
+        case K::Press: ie.kind = eng::InputEvent::Kind::Press; game->push_input(ie); break;
+        case K::Release: ie.kind = eng::InputEvent::Kind::Release; game->push_input(ie); break;
+        case K::Move: ie.kind = eng::InputEvent::Kind::Move; game->push_input(ie); break;
+        case K::Back: ie.kind = eng::InputEvent::Kind::Back; game->push_input(ie); break;
+        case K::Tap:
+          if (!game->tap_object(ev.arg))
+            std::cerr << "teka-ria: script line " << ev.line << ": no active \"" << ev.arg << "\" in room "
+                      << game->room_name() << " at frame " << f << "\n";
+          break;
+        case K::Answer: game->dialog_answer(ev.arg); break;
+        case K::Dismiss: game->dialog_dismiss(); break;
+      }
+    }
+    events.clear();
+    backend->poll_events(events);
+    for (auto& e : events) game->push_input(e);
+    bool every = o.screenshot_every > 0 && f % o.screenshot_every == 0;
+    bool last = !o.screenshot.empty() && (shot_every_frame || f == o.frames);
+    game->set_rasterise(every || last);
+    game->frame();
+    if (every) {
+      char name[64];
+      std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(f));
+      if (!backend->save_png((std::filesystem::path(o.screenshot_dir) / name).string()))
+        std::cerr << "teka-ria: could not write a screenshot for frame " << f << "\n";
+    }
+    if (last) wrote_last = backend->save_png(o.screenshot);
+    backend->wait_for_next_frame(game->room_speed());
+  }
+  if (!o.screenshot.empty() && !wrote_last) {
+    std::cerr << "teka-ria: could not write the screenshot \"" << o.screenshot << "\"\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace teka

@@ -1,0 +1,74 @@
+#include "app/setup.hpp"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "shell/shell.hpp"
+#include "typed_answer/games.hpp"
+#include "typed_answer/objects.hpp"
+
+namespace teka {
+namespace {
+
+std::filesystem::path exe_dir() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : p.parent_path();
+}
+
+std::filesystem::path find_dir(const char* name) {
+  std::error_code ec;
+  for (auto base : {exe_dir(), exe_dir().parent_path()}) {
+    auto p = base / name;
+    if (!base.empty() && std::filesystem::is_directory(p, ec) && std::filesystem::exists(p / ".teka-data", ec))
+      return p;
+  }
+  return std::filesystem::path(TEKA_SOURCE_DIR) / name;
+}
+
+}  // namespace
+
+std::filesystem::path default_assets_dir() { return find_dir("assets"); }
+std::filesystem::path default_content_dir() { return find_dir("content"); }
+
+void register_objects(eng::ObjectRegistry& reg) {
+  shell::register_objects(reg);
+  register_typed_answer(reg);
+}
+
+void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
+  register_objects(rt.objects);
+  rt.assets.load(assets_dir);
+  for (const auto& room : rt.assets.rooms()) {
+    for (const auto& in : room.instances)
+      if (rt.objects.id(in.object) < 0)
+        throw eng::AssetError(room.file + ": room \"" + room.name + "\": unknown object \"" + in.object + "\"");
+    if (!room.code.empty() && !rt.objects.room_code(room.code))
+      throw eng::AssetError(room.file + ": room \"" + room.name + "\": unknown room code \"" + room.code + "\"");
+  }
+  for (const auto& room : rt.assets.rooms()) {
+    for (const auto& in : room.instances) {
+      const auto& def = rt.objects.def(rt.objects.id(in.object));
+      if (!def.sprite.empty() && !rt.assets.sprite(def.sprite))
+        throw eng::AssetError(room.file + ": object \"" + def.name + "\" needs sprite \"" + def.sprite +
+                              "\", which no sprite file describes");
+    }
+  }
+  // Every game whose play room exists needs its level table.
+  std::filesystem::path content = assets_dir.parent_path() / "content";
+  if (!std::filesystem::exists(content)) content = default_content_dir();
+  try {
+    load_typed_content(content);
+  } catch (const ContentError& e) {
+    throw eng::AssetError(e.what());
+  }
+  for (const auto& g : typed_games())
+    if (rt.assets.room(g.play_room) && !g.table)
+      throw eng::AssetError((content / g.content_file).string() + ": missing: room \"" + g.play_room +
+                            "\" needs this level table");
+}
+
+void reset_globals() { shell::reset_globals(); }
+
+}  // namespace teka

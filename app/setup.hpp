@@ -1,0 +1,29 @@
+#pragma once
+// Puts the game together: every object registered under its own name, every asset loaded and
+// every room checked against the registry, so a broken layout fails at start, not mid-game.
+#include <filesystem>
+#include <memory>
+
+#include "engine/assets.hpp"
+#include "engine/game.hpp"
+
+namespace teka {
+
+struct Content;
+
+struct Runtime {
+  eng::AssetDB assets;
+  eng::ObjectRegistry objects;
+};
+
+// The assets folder: next to the program when installed there, else the source tree's.
+std::filesystem::path default_assets_dir();
+std::filesystem::path default_content_dir();
+// Registers all objects and room code of every subsystem.
+void register_objects(eng::ObjectRegistry& reg);
+// Loads assets and content; throws eng::AssetError naming the file and the fault.
+void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir);
+// Resets the game's global state for a fresh run (a process may run several games, as tests do).
+void reset_globals();
+
+}  // namespace teka

@@ -1,0 +1,93 @@
+// Frame costs in software rendering at 480×800, start-up time and headless speed.
+//   build/teka-bench                 (all)
+//   build/teka-bench --benchmark_filter=Menu
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/setup.hpp"
+#include "engine/backend.hpp"
+#include "engine/game.hpp"
+
+namespace {
+
+struct World {
+  teka::Runtime rt;
+  std::unique_ptr<eng::Backend> backend;
+  std::filesystem::path save;
+  World() {
+    teka::load_runtime(rt, teka::default_assets_dir());
+    backend = eng::make_backend(eng::BackendOptions{});
+    backend->init_assets(rt.assets);
+    save = std::filesystem::temp_directory_path() / "teka-bench-save";
+    std::filesystem::remove_all(save);
+    std::filesystem::create_directories(save);
+  }
+  std::unique_ptr<eng::Game> game(const std::string& room = "") {
+    teka::reset_globals();
+    eng::GameOptions o;
+    o.save_dir = save;
+    o.seed = 7;
+    o.start_room = room;
+    auto g = std::make_unique<eng::Game>(*backend, rt.assets, rt.objects, o);
+    g->start();
+    return g;
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+// The floor: clearing and presenting a frame, nothing else.
+void BM_ClearPresentFloor(benchmark::State& state) {
+  auto& b = *world().backend;
+  for (auto _ : state) {
+    b.begin_frame(480, 800, true);
+    b.clear(eng::Color{20, 30, 40, 255});
+    b.end_frame();
+  }
+}
+BENCHMARK(BM_ClearPresentFloor)->Unit(benchmark::kMicrosecond);
+
+// Step and draw of the main menu, rasterised in software.
+void BM_MenuFrame(benchmark::State& state) {
+  auto g = world().game();
+  while (g->room_name() != "RMENU" && g->frame_number() < 100) g->frame();
+  g->set_rasterise(true);
+  for (int i = 0; i < 10; ++i) g->frame();  // warm the sprite and text caches
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+// Launch to the first drawn frame: loading assets, opening fonts, entering the first room.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    teka::Runtime rt;
+    teka::load_runtime(rt, teka::default_assets_dir());
+    auto backend = eng::make_backend(eng::BackendOptions{});
+    backend->init_assets(rt.assets);
+    teka::reset_globals();
+    eng::GameOptions o;
+    o.save_dir = world().save;
+    eng::Game g(*backend, rt.assets, rt.objects, o);
+    g.start();
+    g.set_rasterise(true);
+    g.frame();
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Headless frames, not rasterised: the speed tests and the monkey run get.
+void BM_HeadlessMenuFrame(benchmark::State& state) {
+  auto g = world().game();
+  while (g->room_name() != "RMENU" && g->frame_number() < 100) g->frame();
+  for (auto _ : state) g->frame();
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessMenuFrame)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

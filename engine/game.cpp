@@ -1,0 +1,972 @@
+#include "engine/game.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ini.hpp"
+#include "engine/raster.hpp"
+#include "engine/textlayout.hpp"
+#include "engine/utf8.hpp"
+
+namespace eng {
+
+// ---------------------------------------------------------------- Instance
+
+void Instance::set_timer(int n, int frames) {
+  if (n < 0 || n >= kTimers) return;
+  timer[n] = frames > 0 ? frames : -1;
+}
+
+double Instance::speed() const { return std::hypot(hspeed, vspeed); }
+double Instance::direction() const {
+  if (hspeed == 0 && vspeed == 0) return 0;
+  double d = std::atan2(-vspeed, hspeed) * 180.0 / M_PI;
+  return d < 0 ? d + 360 : d;
+}
+void Instance::set_speed(double s) { motion_set(direction(), s); }
+void Instance::set_direction(double deg) { motion_set(deg, speed()); }
+void Instance::motion_set(double deg, double s) {
+  double r = deg * M_PI / 180.0;
+  hspeed = std::cos(r) * s;
+  vspeed = -std::sin(r) * s;
+  if (std::fabs(hspeed) < 1e-12) hspeed = 0;
+  if (std::fabs(vspeed) < 1e-12) vspeed = 0;
+}
+
+const std::string& Instance::object_name() const { return game_->objects().def(obj_).name; }
+
+void Instance::destroy() {
+  if (!alive_) return;
+  alive_ = false;
+  game_->need_gc_ = true;
+}
+
+int Instance::image_number() const {
+  const SpriteDesc* s = game_->sprite_desc(sprite);
+  return s ? static_cast<int>(s->frames.size()) : 0;
+}
+
+int Instance::frame() const {
+  int n = image_number();
+  if (n <= 0) return 0;
+  long f = static_cast<long>(std::floor(image_index));
+  f %= n;
+  if (f < 0) f += n;
+  return static_cast<int>(f);
+}
+
+RectF Instance::bbox() const {
+  const SpriteDesc* s = game_->sprite_desc(sprite);
+  if (!s) return {};
+  float bx = s->bbox.w > 0 ? s->bbox.x : 0, by = s->bbox.h > 0 ? s->bbox.y : 0;
+  float bw = s->bbox.w > 0 ? s->bbox.w : static_cast<float>(s->w);
+  float bh = s->bbox.h > 0 ? s->bbox.h : static_cast<float>(s->h);
+  float sx = static_cast<float>(image_xscale), sy = static_cast<float>(image_yscale);
+  float x1 = static_cast<float>(x) + (bx - s->ox) * sx, x2 = static_cast<float>(x) + (bx + bw - s->ox) * sx;
+  float y1 = static_cast<float>(y) + (by - s->oy) * sy, y2 = static_cast<float>(y) + (by + bh - s->oy) * sy;
+  return RectF{std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
+}
+
+bool Instance::contains(double px, double py) const {
+  RectF b = bbox();
+  return b.w > 0 && b.h > 0 && b.contains(static_cast<float>(px), static_cast<float>(py));
+}
+
+void Instance::draw_self() {
+  if (sprite < 0) return;
+  game_->draw_sprite_ext(sprite, image_index, x, y, image_xscale, image_yscale, image_angle, image_alpha);
+}
+
+// ---------------------------------------------------------------- ObjectRegistry
+
+ObjId ObjectRegistry::add(ObjectDef def) {
+  auto it = ids_.find(def.name);
+  if (it != ids_.end()) {
+    defs_[static_cast<std::size_t>(it->second)] = std::move(def);
+    return it->second;
+  }
+  ObjId id = static_cast<ObjId>(defs_.size());
+  ids_[def.name] = id;
+  defs_.push_back(std::move(def));
+  return id;
+}
+
+ObjId ObjectRegistry::id(std::string_view name) const {
+  auto it = ids_.find(std::string(name));
+  return it == ids_.end() ? -1 : it->second;
+}
+
+const std::function<void(Game&)>* ObjectRegistry::room_code(const std::string& name) const {
+  auto it = room_code_.find(name);
+  return it == room_code_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- Game: set-up
+
+Game::Game(Backend& backend, const AssetDB& assets, const ObjectRegistry& objects, GameOptions opts)
+    : backend_(backend), assets_(assets), objects_(objects), opts_(std::move(opts)),
+      ads_(log_, opts_.platform, opts_.headless), rng_(opts_.seed) {
+  sprite_images_.resize(assets_.sprites().size());
+  draw_font_ = assets_.font("default");
+  if (!draw_font_ && !assets_.fonts().empty()) draw_font_ = &assets_.fonts().front();
+  instances_.reserve(256);
+  draw_order_.reserve(256);
+}
+
+Game::~Game() = default;
+
+void Game::start() {
+  if (started_) return;
+  started_ = true;
+  int ix = opts_.start_room.empty() ? 0 : assets_.room_index(opts_.start_room);
+  if (assets_.room_order().empty()) throw AssetError("room order: no rooms");
+  if (!opts_.start_room.empty() && ix < 0) throw AssetError("no room named \"" + opts_.start_room + "\"");
+  if (opts_.start_room.empty()) ix = assets_.room_index(assets_.room_order().front());
+  log_.set_frame(0);
+  enter_room(ix);
+}
+
+void Game::log_event(const char* event, std::string name, std::string text) {
+  if (!log_.active()) return;
+  LogEntry e;
+  e.event = event;
+  e.name = std::move(name);
+  e.text = std::move(text);
+  log_.add(std::move(e));
+}
+
+void Game::enter_room(int ix) {
+  // Everything but the persistent instances ends with the room.
+  for (auto& in : instances_)
+    if (!in->persistent) in->alive_ = false;
+  collect_garbage();
+  room_ix_ = ix;
+  room_ = &assets_.rooms()[static_cast<std::size_t>(ix)];
+  room_speed_ = room_->speed > 0 ? room_->speed : 30;
+  view_x_ = 0;
+  view_y_ = 0;
+  set_view(room_->view_x, room_->view_y);
+  bg_offset_x_ = bg_offset_y_ = 0;
+  log_event("room", room_->name);
+  for (const auto& d : room_->instances) instance_create(d.x, d.y, d.object);
+  if (!room_->code.empty())
+    if (auto* fn = objects_.room_code(room_->code)) (*fn)(*this);
+}
+
+// ---------------------------------------------------------------- instances
+
+Instance* Game::instance_create(double x, double y, std::string_view obj) {
+  ObjId id = objects_.id(obj);
+  if (id < 0) throw AssetError("unknown object \"" + std::string(obj) + "\"");
+  return instance_create(x, y, id);
+}
+
+Instance* Game::instance_create(double x, double y, ObjId obj) {
+  const ObjectDef& def = objects_.def(obj);
+  std::unique_ptr<Instance> in = def.make ? def.make() : std::make_unique<Instance>();
+  in->game_ = this;
+  in->obj_ = obj;
+  in->id_ = next_id_++;
+  in->order_ = next_order_++;
+  in->x = in->xstart = in->xprevious = x;
+  in->y = in->ystart = in->yprevious = y;
+  in->depth = def.depth;
+  in->visible = def.visible;
+  in->solid = def.solid;
+  in->persistent = def.persistent;
+  if (!def.sprite.empty()) in->sprite = assets_.sprite_index(def.sprite);
+  Instance* raw = in.get();
+  instances_.push_back(std::move(in));
+  raw->on_create();
+  return raw;
+}
+
+Instance* Game::first(ObjId obj) {
+  for (auto& in : instances_)
+    if (in->alive_ && in->active_ && in->obj_ == obj) return in.get();
+  return nullptr;
+}
+
+int Game::count(ObjId obj) const {
+  int n = 0;
+  for (auto& in : instances_)
+    if (in->alive_ && in->active_ && in->obj_ == obj) ++n;
+  return n;
+}
+
+std::size_t Game::instance_count() const {
+  std::size_t n = 0;
+  for (auto& in : instances_)
+    if (in->alive_) ++n;
+  return n;
+}
+
+Instance* Game::find_by_id(int id) {
+  for (auto& in : instances_)
+    if (in->alive_ && in->id_ == id) return in.get();
+  return nullptr;
+}
+
+void Game::deactivate(ObjId obj) {
+  for (auto& in : instances_)
+    if (in->alive_ && in->obj_ == obj) in->active_ = false;
+}
+
+void Game::activate(ObjId obj) {
+  for (auto& in : instances_)
+    if (in->alive_ && in->obj_ == obj) in->active_ = true;
+}
+
+void Game::set_x(ObjId obj, double v) {
+  for_each(obj, [&](Instance& i) { i.x = v; });
+}
+void Game::set_y(ObjId obj, double v) {
+  for_each(obj, [&](Instance& i) { i.y = v; });
+}
+void Game::set_position(ObjId obj, double px, double py) {
+  for_each(obj, [&](Instance& i) {
+    i.x = px;
+    i.y = py;
+  });
+}
+void Game::set_frame(ObjId obj, double f) {
+  for_each(obj, [&](Instance& i) { i.image_index = f; });
+}
+void Game::set_all_frames(double f) {
+  for_each_instance([&](Instance& i) { i.image_index = f; });
+}
+
+Instance* Game::instance_at(double px, double py, ObjId obj) {
+  for (auto& in : instances_)
+    if (in->alive_ && in->active_ && (obj < 0 || in->obj_ == obj) && in->contains(px, py)) return in.get();
+  return nullptr;
+}
+
+void Game::collect_garbage() {
+  std::erase_if(instances_, [](const std::unique_ptr<Instance>& in) { return !in->alive_; });
+  need_gc_ = false;
+}
+
+// ---------------------------------------------------------------- rooms
+
+void Game::room_goto(std::string_view name) {
+  int ix = assets_.room_index(std::string(name));
+  if (ix >= 0) room_goto(ix);
+}
+
+void Game::room_goto(int ix) {
+  if (ix < 0 || ix >= static_cast<int>(assets_.rooms().size())) return;
+  pending_room_ = ix;
+  pending_restart_ = false;
+}
+
+void Game::room_goto_next() {
+  const auto& order = assets_.room_order();
+  for (std::size_t i = 0; i + 1 < order.size(); ++i)
+    if (order[i] == room_->name) return room_goto(order[i + 1]);
+}
+
+void Game::room_goto_previous() {
+  const auto& order = assets_.room_order();
+  for (std::size_t i = 1; i < order.size(); ++i)
+    if (order[i] == room_->name) return room_goto(order[i - 1]);
+}
+
+void Game::room_restart() {
+  pending_room_ = room_ix_;
+  pending_restart_ = true;
+}
+
+void Game::game_end() {
+  if (ended_) return;
+  ended_ = true;
+  log_event("quit");
+}
+
+void Game::set_view(double vx, double vy) {
+  double maxx = std::max(0, room_->width - room_->view_w);
+  double maxy = std::max(0, room_->height - room_->view_h);
+  view_x_ = std::clamp(vx, 0.0, maxx);
+  view_y_ = std::clamp(vy, 0.0, maxy);
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Game::push_input(const InputEvent& ev) { queued_.push_back(ev); }
+
+bool Game::tap_object(std::string_view name) {
+  ObjId id = objects_.id(name);
+  if (id < 0) return false;
+  Instance* in = first(id);
+  if (!in) return false;
+  RectF b = in->bbox();
+  double cx = b.w > 0 ? b.x + b.w / 2 : in->x, cy = b.h > 0 ? b.y + b.h / 2 : in->y;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Press;
+  e.x = to_view_x(cx);
+  e.y = to_view_y(cy);
+  push_input(e);
+  e.kind = InputEvent::Kind::Release;
+  push_input(e);
+  return true;
+}
+
+void Game::frame() {
+  if (!started_) start();
+  if (ended_) return;
+  ++frame_;
+  log_.set_frame(frame_);
+  delta_ = 1.0 / room_speed_;
+  drawn_texts_.clear();
+  frame_events_.swap(queued_);
+  queued_.clear();
+
+  if (halted()) {
+    // A blocking dialog holds the game still: only the dialog takes input. A release answers it
+    // only when its press began on the dialog, so the finger that opened it cannot close it.
+    for (auto& ev : frame_events_) {
+      using K = InputEvent::Kind;
+      if (ev.kind == K::Press) { press_in_dialog_ = true; dialog_press(ev.x, ev.y); }
+      else if (ev.kind == K::Release) {
+        if (press_in_dialog_) { press_in_dialog_ = false; dialog_release(ev.x, ev.y); }
+        else pointer_down_ = false;
+      }
+      else if (ev.kind == K::Move) { pointer_x_ = ev.x; pointer_y_ = ev.y; }
+      else if (ev.kind == K::Quit) game_end();
+      else if (ev.kind == K::Back) dialog_dismiss();
+      else if (ev.kind == K::Enter) dialog_answer("");
+      if (!halted()) break;  // the rest waits for the next frame
+    }
+    frame_events_.clear();
+    draw_frame();
+    return;
+  }
+
+  time_ += delta_;
+  run_timers();
+  handle_input();
+  run_steps();
+  run_movement();
+  run_animation();
+  draw_frame();
+  finish_frame();
+}
+
+void Game::run_timers() {
+  for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* in = instances_[i].get();
+    if (!in->alive_ || !in->active_) continue;
+    for (int t = 0; t < kTimers; ++t) {
+      if (in->timer[t] > 0 && --in->timer[t] == 0) {
+        in->timer[t] = -1;
+        in->on_timer(t);
+        if (!in->alive_ || !in->active_) break;
+      }
+    }
+  }
+}
+
+void Game::handle_input() {
+  pressed_this_frame_ = released_this_frame_ = false;
+  // Answers of asynchronous dialogs reach their askers first.
+  if (!dialog_results_.empty()) {
+    auto results = std::move(dialog_results_);
+    dialog_results_.clear();
+    for (auto& r : results)
+      if (Instance* in = find_by_id(r.asker); in && in->active_) in->on_dialog(r.request, r.ok, r.text);
+  }
+  if (frame_events_.empty()) {
+    if (pointer_down_)
+      for_each_instance([](Instance& i) { i.on_held(); });
+    return;
+  }
+  using K = InputEvent::Kind;
+  // Phase 1: presses (over instances, then anywhere). A press on an open dialog belongs to it.
+  for (auto& ev : frame_events_) {
+    if (ev.kind == K::Move) { pointer_x_ = ev.x; pointer_y_ = ev.y; }
+    if (ev.kind != K::Press) continue;
+    if (dialog_open()) { press_in_dialog_ = true; dialog_press(ev.x, ev.y); continue; }
+    press_in_dialog_ = false;
+    dispatch_press(ev.x, ev.y);
+  }
+  // Phase 2: releases over instances; the release of a dialog's press answers it.
+  std::vector<const InputEvent*> room_releases;
+  for (auto& ev : frame_events_) {
+    if (ev.kind != K::Release) continue;
+    if (press_in_dialog_) {
+      press_in_dialog_ = false;
+      dialog_release(ev.x, ev.y);
+      continue;
+    }
+    dispatch_release(ev.x, ev.y);
+    room_releases.push_back(&ev);
+  }
+  // The finger's state after the frame is that of its last press or release.
+  for (auto it = frame_events_.rbegin(); it != frame_events_.rend(); ++it) {
+    if (it->kind == K::Press && !press_in_dialog_) { pointer_down_ = true; break; }
+    if (it->kind == K::Release || it->kind == K::Press) { pointer_down_ = false; break; }
+  }
+  // Phase 3: held anywhere.
+  if (pointer_down_)
+    for_each_instance([](Instance& i) { i.on_held(); });
+  // Phase 4: releases anywhere.
+  for (std::size_t r = 0; r < room_releases.size(); ++r)
+    for_each_instance([](Instance& i) { i.on_global_release(); });
+  // Phase 5: the back key, text input for an open dialog, quit.
+  for (auto& ev : frame_events_) {
+    if (ev.kind == K::Back) {
+      if (dialog_open()) { dialog_dismiss(); continue; }
+      for_each_instance([](Instance& i) { i.on_back(); });
+    } else if (ev.kind == K::Quit) {
+      game_end();
+    } else if (!dialogs_.empty() && dialogs_.front().kind == Dialog::Kind::TextInput) {
+      Dialog& d = dialogs_.front();
+      if (ev.kind == K::Text) { if (utf8::length(d.input) < 200) d.input += ev.text; }
+      else if (ev.kind == K::Backspace) utf8::pop_back(d.input);
+      else if (ev.kind == K::Enter) dialog_answer(d.input);
+    } else if (ev.kind == K::Enter && dialog_open()) {
+      dialog_dismiss();
+    }
+  }
+  frame_events_.clear();
+}
+
+void Game::dispatch_press(float vx, float vy) {
+  pointer_x_ = vx;
+  pointer_y_ = vy;
+  pointer_down_ = true;
+  pressed_this_frame_ = true;
+  double rx = mouse_x(), ry = mouse_y();
+  for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* in = instances_[i].get();
+    if (in->alive_ && in->active_ && in->contains(rx, ry)) in->on_press();
+  }
+  for_each_instance([](Instance& i) { i.on_global_press(); });
+}
+
+void Game::dispatch_release(float vx, float vy) {
+  pointer_x_ = vx;
+  pointer_y_ = vy;
+  pointer_down_ = false;
+  released_this_frame_ = true;
+  double rx = mouse_x(), ry = mouse_y();
+  for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* in = instances_[i].get();
+    if (in->alive_ && in->active_ && in->contains(rx, ry)) in->on_release();
+  }
+}
+
+void Game::run_steps() {
+  for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* in = instances_[i].get();
+    if (in->alive_ && in->active_) in->on_step();
+  }
+}
+
+void Game::run_movement() {
+  for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* in = instances_[i].get();
+    if (!in->alive_ || !in->active_) continue;
+    in->xprevious = in->x;
+    in->yprevious = in->y;
+    if (in->friction != 0) {
+      double s = in->speed();
+      if (s > 0) in->set_speed(std::max(0.0, s - in->friction));
+    }
+    if (in->gravity != 0) {
+      double r = in->gravity_direction * M_PI / 180.0;
+      in->hspeed += std::cos(r) * in->gravity;
+      in->vspeed -= std::sin(r) * in->gravity;
+    }
+    in->x += in->hspeed;
+    in->y += in->vspeed;
+  }
+  // Collisions: bounding boxes; a solid other puts the mover back where it was.
+  for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* a = instances_[i].get();
+    if (!a->alive_ || !a->active_) continue;
+    const auto& with = objects_.def(a->obj_).collides_with;
+    if (with.empty()) continue;
+    for (std::size_t j = 0; j < n; ++j) {
+      Instance* b = instances_[j].get();
+      if (a == b || !b->alive_ || !b->active_ || !a->alive_) continue;
+      const std::string& bn = objects_.def(b->obj_).name;
+      if (std::find(with.begin(), with.end(), bn) == with.end()) continue;
+      RectF ra = a->bbox(), rb = b->bbox();
+      if (ra.w <= 0 || rb.w <= 0) continue;
+      bool hit = ra.x < rb.x + rb.w && rb.x < ra.x + ra.w && ra.y < rb.y + rb.h && rb.y < ra.y + ra.h;
+      if (!hit) continue;
+      if (b->solid) {
+        double nx = a->x, ny = a->y;
+        a->x = a->xprevious;
+        a->y = a->yprevious;
+        if (a->bounce) {
+          // Reverse the component whose move caused the contact.
+          double savey = a->y;
+          a->y = ny;
+          RectF ty = a->bbox();
+          bool hit_y = ty.x < rb.x + rb.w && rb.x < ty.x + ty.w && ty.y < rb.y + rb.h && rb.y < ty.y + ty.h;
+          a->y = savey;
+          a->x = nx;
+          RectF tx = a->bbox();
+          bool hit_x = tx.x < rb.x + rb.w && rb.x < tx.x + tx.w && tx.y < rb.y + rb.h && rb.y < tx.y + tx.h;
+          a->x = a->xprevious;
+          if (hit_x || !hit_y) a->hspeed = -a->hspeed;
+          if (hit_y || !hit_x) a->vspeed = -a->vspeed;
+        }
+      }
+      a->on_collision(*b);
+    }
+  }
+}
+
+void Game::run_animation() {
+  for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+    Instance* in = instances_[i].get();
+    if (!in->alive_ || !in->active_ || in->image_speed == 0 || in->sprite < 0) continue;
+    int frames = in->image_number();
+    if (frames <= 0) continue;
+    in->image_index += in->image_speed;
+    if (in->image_index >= frames) in->image_index = std::fmod(in->image_index, frames);
+    if (in->image_index < 0) in->image_index = std::fmod(in->image_index, frames) + frames;
+  }
+  const BackgroundDesc& bg = room_->background;
+  bg_offset_x_ += bg.hspeed;
+  bg_offset_y_ += bg.vspeed;
+}
+
+void Game::finish_frame() {
+  if (need_gc_) collect_garbage();
+  if (pending_room_ >= 0 && !ended_) {
+    int ix = pending_room_;
+    pending_room_ = -1;
+    pending_restart_ = false;
+    enter_room(ix);
+  }
+}
+
+// ---------------------------------------------------------------- drawing
+
+const SpriteDesc* Game::sprite_desc(int spr) const {
+  if (spr < 0 || spr >= static_cast<int>(assets_.sprites().size())) return nullptr;
+  return &assets_.sprites()[static_cast<std::size_t>(spr)];
+}
+
+const FontDesc* Game::font(std::string_view name) const { return assets_.font(std::string(name)); }
+
+void Game::draw_set_font(std::string_view name) {
+  if (const FontDesc* f = font(name)) draw_font_ = f;
+}
+
+ImageId Game::sprite_image(int spr, int frame) {
+  const SpriteDesc* s = sprite_desc(spr);
+  if (!s || s->frames.empty()) return -1;
+  int n = static_cast<int>(s->frames.size());
+  frame %= n;
+  if (frame < 0) frame += n;
+  auto& cache = sprite_images_[static_cast<std::size_t>(spr)];
+  if (cache.empty()) cache.assign(static_cast<std::size_t>(n), -2);
+  ImageId& id = cache[static_cast<std::size_t>(frame)];
+  if (id == -2) id = backend_.upload(render_sprite_frame(*s, frame, assets_, &backend_));
+  return id;
+}
+
+void Game::draw_sprite(int spr, double frame, double x, double y) { draw_sprite_ext(spr, frame, x, y, 1, 1, 0, 1); }
+
+void Game::draw_sprite_ext(int spr, double frame, double x, double y, double xs, double ys, double angle,
+                           double alpha) {
+  if (!backend_.drawing()) return;
+  const SpriteDesc* s = sprite_desc(spr);
+  if (!s) return;
+  ImageId img = sprite_image(spr, static_cast<int>(std::floor(frame)));
+  if (img < 0) return;
+  float w = static_cast<float>(s->w * xs), h = static_cast<float>(s->h * ys);
+  float ox = static_cast<float>(s->ox * xs), oy = static_cast<float>(s->oy * ys);
+  float dx = to_view_x(x) - ox, dy = to_view_y(y) - oy;
+  // Negative scales mirror: move the box so the origin stays put.
+  backend_.draw_image(img, 0, 0, static_cast<float>(s->w), static_cast<float>(s->h), dx, dy, w, h,
+                      static_cast<float>(alpha) * draw_alpha_, static_cast<float>(-angle), ox, oy);
+}
+
+void Game::draw_sprite_stretched(int spr, double frame, double x, double y, double w, double h) {
+  if (!backend_.drawing()) return;
+  const SpriteDesc* s = sprite_desc(spr);
+  if (!s) return;
+  ImageId img = sprite_image(spr, static_cast<int>(std::floor(frame)));
+  if (img < 0) return;
+  backend_.draw_image(img, 0, 0, static_cast<float>(s->w), static_cast<float>(s->h), to_view_x(x), to_view_y(y),
+                      static_cast<float>(w), static_cast<float>(h), draw_alpha_);
+}
+
+void Game::draw_sprite_part(int spr, double frame, double left, double top, double w, double h, double x, double y) {
+  if (!backend_.drawing()) return;
+  const SpriteDesc* s = sprite_desc(spr);
+  if (!s) return;
+  ImageId img = sprite_image(spr, static_cast<int>(std::floor(frame)));
+  if (img < 0) return;
+  double l = std::clamp(left, 0.0, static_cast<double>(s->w)), t = std::clamp(top, 0.0, static_cast<double>(s->h));
+  double pw = std::clamp(w, 0.0, s->w - l), ph = std::clamp(h, 0.0, s->h - t);
+  if (pw <= 0 || ph <= 0) return;
+  backend_.draw_image(img, static_cast<float>(l), static_cast<float>(t), static_cast<float>(pw),
+                      static_cast<float>(ph), to_view_x(x), to_view_y(y), static_cast<float>(pw),
+                      static_cast<float>(ph), draw_alpha_);
+}
+
+void Game::draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
+  draw_rectangle_color(x1, y1, x2, y2, draw_color_bgr_, draw_alpha_, outline);
+}
+
+void Game::draw_rectangle_color(double x1, double y1, double x2, double y2, int bgr, double alpha, bool outline) {
+  if (!backend_.drawing()) return;
+  float ax = to_view_x(std::min(x1, x2)), ay = to_view_y(std::min(y1, y2));
+  float w = static_cast<float>(std::fabs(x2 - x1)) + 1, h = static_cast<float>(std::fabs(y2 - y1)) + 1;
+  Color c = Color::bgr(bgr);
+  float a = static_cast<float>(alpha);
+  if (!outline) {
+    backend_.fill_rect(ax, ay, w, h, c, a);
+    return;
+  }
+  backend_.fill_rect(ax, ay, w, 1, c, a);
+  backend_.fill_rect(ax, ay + h - 1, w, 1, c, a);
+  backend_.fill_rect(ax, ay + 1, 1, h - 2, c, a);
+  backend_.fill_rect(ax + w - 1, ay + 1, 1, h - 2, c, a);
+}
+
+void Game::draw_healthbar(double x1, double y1, double x2, double y2, double amount, int backcol, int mincol,
+                          int maxcol, bool showback, bool showborder) {
+  if (!backend_.drawing()) return;
+  double t = std::clamp(amount, 0.0, 100.0) / 100.0;
+  if (showback) draw_rectangle_color(x1, y1, x2, y2, backcol, draw_alpha_, false);
+  Color a = Color::bgr(mincol), b = Color::bgr(maxcol);
+  auto mix = [&](std::uint8_t p, std::uint8_t q) { return static_cast<int>(std::lround(p + (q - p) * t)); };
+  int blended = mix(a.r, b.r) | (mix(a.g, b.g) << 8) | (mix(a.b, b.b) << 16);
+  if (t > 0) draw_rectangle_color(x1, y1, x1 + (x2 - x1) * t, y2, blended, draw_alpha_, false);
+  if (showborder) draw_rectangle_color(x1, y1, x2, y2, 0, draw_alpha_, true);
+}
+
+void Game::draw_text_ext(double x, double y, std::string_view text, double sep, double wrap_w) {
+  emit_text(x, y, text, sep, wrap_w, 1, 1);
+}
+
+void Game::draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale) {
+  emit_text(x, y, text, -1, -1, xscale, yscale);
+}
+
+void Game::emit_text(double x, double y, std::string_view text, double sep, double wrap_w, double xscale,
+                     double yscale) {
+  if (record_draws_) {
+    drawn_texts_.push_back(DrawnText{std::string(text), draw_font_ ? draw_font_->name : std::string(),
+                                     static_cast<float>(x), static_cast<float>(y), draw_color_bgr_, draw_halign_});
+  }
+  if (!backend_.drawing() || !draw_font_ || text.empty()) return;
+  TextDraw t;
+  t.font = draw_font_;
+  t.text = text;
+  t.x = to_view_x(x);
+  t.y = to_view_y(y);
+  t.align = draw_halign_;
+  t.color = draw_color_;
+  t.alpha = draw_alpha_;
+  t.sep = static_cast<float>(sep);
+  t.wrap_w = static_cast<float>(wrap_w);
+  t.xscale = static_cast<float>(xscale);
+  t.yscale = static_cast<float>(yscale);
+  backend_.draw_text(t);
+}
+
+float Game::string_width(std::string_view text) {
+  if (!draw_font_) return 0;
+  float w = 0;
+  for (auto& line : split_hash_lines(text)) w = std::max(w, backend_.text_width(*draw_font_, line));
+  return w;
+}
+
+void Game::draw_background() {
+  const BackgroundDesc& bg = room_->background;
+  backend_.clear(bg.color);
+  if (bg.sprite.empty()) return;
+  int spr = assets_.sprite_index(bg.sprite);
+  const SpriteDesc* s = sprite_desc(spr);
+  if (!s || s->w <= 0 || s->h <= 0) return;
+  if (bg.stretch) {
+    draw_sprite_stretched(spr, 0, view_x_, view_y_, view_w(), view_h());
+    return;
+  }
+  if (!bg.tiled) {
+    draw_sprite_ext(spr, 0, s->ox + bg_offset_x_, s->oy + bg_offset_y_, 1, 1, 0, 1);
+    return;
+  }
+  double ox = std::fmod(bg_offset_x_, s->w), oy = std::fmod(bg_offset_y_, s->h);
+  if (ox > 0) ox -= s->w;
+  if (oy > 0) oy -= s->h;
+  double start_x = std::floor((view_x_ - ox) / s->w) * s->w + ox;
+  double start_y = std::floor((view_y_ - oy) / s->h) * s->h + oy;
+  for (double ty = start_y; ty < view_y_ + view_h(); ty += s->h)
+    for (double tx = start_x; tx < view_x_ + view_w(); tx += s->w) draw_sprite_ext(spr, 0, tx + s->ox, ty + s->oy, 1, 1, 0, 1);
+}
+
+void Game::draw_frame() {
+  backend_.begin_frame(view_w(), view_h(), rasterise_);
+  bool drawing = backend_.drawing();
+  if (drawing) draw_background();
+  draw_order_.clear();
+  for (auto& in : instances_)
+    if (in->alive_ && in->active_ && in->visible) draw_order_.push_back(in.get());
+  // Higher depth is further back; equal depths draw in creation order.
+  std::stable_sort(draw_order_.begin(), draw_order_.end(),
+                   [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+  for (Instance* in : draw_order_)
+    if (in->alive_ && in->active_) in->on_draw();
+  if (drawing && dialog_open()) draw_dialog();
+  backend_.end_frame();
+}
+
+// ---------------------------------------------------------------- sound
+
+void Game::sound_play(int snd, int priority) {
+  if (snd < 0 || snd >= static_cast<int>(assets_.sounds().size())) return;
+  std::erase_if(voices_, [&](const Voice& v) { return !v.loop && v.ends_at <= time_; });
+  voices_.push_back({snd, false, time_ + assets_.sounds()[static_cast<std::size_t>(snd)].duration});
+  backend_.play_sound(snd, false, priority);
+  if (log_.active()) log_event("sound", assets_.sounds()[static_cast<std::size_t>(snd)].name);
+}
+
+void Game::sound_loop(int snd, int priority) {
+  if (snd < 0 || snd >= static_cast<int>(assets_.sounds().size())) return;
+  for (auto& v : voices_)
+    if (v.sound == snd && v.loop) return;
+  voices_.push_back({snd, true, 0});
+  backend_.play_sound(snd, true, priority);
+  if (log_.active()) log_event("sound", assets_.sounds()[static_cast<std::size_t>(snd)].name);
+}
+
+void Game::sound_stop(int snd) {
+  if (snd < 0 || snd >= static_cast<int>(assets_.sounds().size())) return;
+  std::erase_if(voices_, [&](const Voice& v) { return v.sound == snd; });
+  backend_.stop_sound(snd);
+  if (log_.active()) log_event("stop_sound", assets_.sounds()[static_cast<std::size_t>(snd)].name);
+}
+
+void Game::sound_stop_all() {
+  voices_.clear();
+  backend_.stop_all_sounds();
+  log_event("stop_all");
+}
+
+bool Game::sound_playing(int snd) const {
+  for (auto& v : voices_)
+    if (v.sound == snd && (v.loop || v.ends_at > time_)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- dialogs
+
+void Game::show_message(std::string text, std::function<void()> then) {
+  log_event("dialog", {}, text);
+  Dialog d;
+  d.kind = Dialog::Kind::Message;
+  d.text = std::move(text);
+  if (then) d.then = [fn = std::move(then)](bool) { fn(); };
+  // A blocking message shows at once, over any asynchronous one.
+  dialogs_.insert(dialogs_.begin(), std::move(d));
+}
+
+void Game::show_message_async(std::string text) {
+  log_event("message", {}, text);
+  Dialog d;
+  d.kind = Dialog::Kind::AsyncMessage;
+  d.text = std::move(text);
+  dialogs_.push_back(std::move(d));
+}
+
+void Game::show_question(std::string text, std::function<void(bool)> then) {
+  log_event("dialog", {}, text);
+  Dialog d;
+  d.kind = Dialog::Kind::Question;
+  d.text = std::move(text);
+  d.then = std::move(then);
+  dialogs_.insert(dialogs_.begin(), std::move(d));
+}
+
+int Game::get_string_async(Instance& asker, std::string prompt, std::string default_text) {
+  log_event("dialog", {}, prompt);
+  Dialog d;
+  d.kind = Dialog::Kind::TextInput;
+  d.text = std::move(prompt);
+  d.input = std::move(default_text);
+  d.request = next_request_++;
+  d.asker = asker.id();
+  int req = d.request;
+  bool first = dialogs_.empty();
+  dialogs_.push_back(std::move(d));
+  if (first) backend_.start_text_input();
+  return req;
+}
+
+void Game::close_dialog(bool ok, std::string text) {
+  if (dialogs_.empty()) return;
+  Dialog d = std::move(dialogs_.front());
+  dialogs_.erase(dialogs_.begin());
+  if (d.kind == Dialog::Kind::TextInput) {
+    backend_.stop_text_input();
+    dialog_results_.push_back({d.asker, d.request, ok, ok ? std::move(text) : std::string()});
+  }
+  if (!dialogs_.empty() && dialogs_.front().kind == Dialog::Kind::TextInput) backend_.start_text_input();
+  if (d.then) d.then(ok);
+}
+
+void Game::dialog_answer(const std::string& text) {
+  if (dialogs_.empty()) return;
+  const Dialog& d = dialogs_.front();
+  if (d.kind == Dialog::Kind::Question) {
+    std::string t;
+    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool yes = t == "ya" || t == "yes" || t == "y" || t == "1" || t == "true" || t == "ok";
+    close_dialog(yes, text);
+  } else if (d.kind == Dialog::Kind::TextInput) {
+    close_dialog(true, text);
+  } else {
+    close_dialog(true, {});
+  }
+}
+
+void Game::dialog_dismiss() {
+  if (dialogs_.empty()) return;
+  close_dialog(dialogs_.front().kind == Dialog::Kind::Message || dialogs_.front().kind == Dialog::Kind::AsyncMessage,
+               {});
+}
+
+void Game::dialog_press(float vx, float vy) {
+  pointer_x_ = vx;
+  pointer_y_ = vy;
+}
+
+void Game::dialog_release(float vx, float vy) {
+  pointer_x_ = vx;
+  pointer_y_ = vy;
+  if (dialogs_.empty()) return;
+  Dialog& d = dialogs_.front();
+  if (d.ok_box.w <= 0) {  // never drawn (headless): any tap answers OK
+    if (d.kind == Dialog::Kind::TextInput) dialog_answer(d.input);
+    else if (d.kind == Dialog::Kind::Question) close_dialog(true, {});
+    else dialog_dismiss();
+    return;
+  }
+  if (d.ok_box.contains(vx, vy)) {
+    if (d.kind == Dialog::Kind::TextInput) dialog_answer(d.input);
+    else close_dialog(true, {});
+  } else if (d.no_box.w > 0 && d.no_box.contains(vx, vy)) {
+    close_dialog(false, {});
+  }
+}
+
+void Game::draw_dialog() {
+  Dialog& d = dialogs_.front();
+  const FontDesc* f = assets_.font("dialog");
+  if (!f) f = draw_font_;
+  if (!f) return;
+  float vw = static_cast<float>(view_w()), vh = static_cast<float>(view_h());
+  backend_.fill_rect(0, 0, vw, vh, Color{0, 0, 0, 255}, 0.45f);
+  float pw = std::min(vw - 40, 400.0f);
+  float lh = backend_.line_height(*f);
+  float wrap = pw - 48;
+  std::vector<std::string> lines = layout_lines(d.text, wrap, [&](std::string_view s) { return backend_.text_width(*f, s); });
+  float text_h = lh * static_cast<float>(lines.size());
+  float input_h = d.kind == Dialog::Kind::TextInput ? lh + 24 : 0;
+  float btn_h = 52;
+  float ph = 28 + text_h + 16 + input_h + btn_h + 24;
+  float px = (vw - pw) / 2, py = std::max(10.0f, (vh - ph) / 2);
+  d.panel = {px, py, pw, ph};
+  backend_.fill_rect(px + 4, py + 6, pw, ph, Color{0, 0, 0, 255}, 0.25f);
+  backend_.fill_rect(px, py, pw, ph, Color{255, 251, 240, 255}, 1);
+  backend_.fill_rect(px, py, pw, 6, Color{255, 170, 40, 255}, 1);
+  TextDraw t;
+  t.font = f;
+  t.text = d.text;
+  t.x = px + pw / 2;
+  t.y = py + 28;
+  t.align = HAlign::Center;
+  t.color = Color{40, 40, 60, 255};
+  t.wrap_w = wrap;
+  backend_.draw_text(t);
+  float by = py + 28 + text_h + 16;
+  if (d.kind == Dialog::Kind::TextInput) {
+    backend_.fill_rect(px + 20, by, pw - 40, lh + 12, Color{200, 200, 210, 255}, 1);
+    backend_.fill_rect(px + 22, by + 2, pw - 44, lh + 8, Color{255, 255, 255, 255}, 1);
+    std::string shown = d.input + ((frame_ / 15) % 2 ? "|" : " ");
+    TextDraw in = t;
+    in.text = shown;
+    in.x = px + 30;
+    in.y = by + 6;
+    in.align = HAlign::Left;
+    in.wrap_w = -1;
+    backend_.draw_text(in);
+    by += input_h;
+  }
+  auto button = [&](RectF r, const char* label, Color c) {
+    backend_.fill_rect(r.x, r.y + 3, r.w, r.h, Color{0, 0, 0, 255}, 0.2f);
+    backend_.fill_rect(r.x, r.y, r.w, r.h, c, 1);
+    TextDraw b = t;
+    b.text = label;
+    b.x = r.x + r.w / 2;
+    b.y = r.y + (r.h - lh) / 2;
+    b.color = Color{255, 255, 255, 255};
+    b.wrap_w = -1;
+    backend_.draw_text(b);
+  };
+  bool two = d.kind == Dialog::Kind::Question || d.kind == Dialog::Kind::TextInput;
+  if (two) {
+    float bw = (pw - 60) / 2;
+    d.ok_box = {px + 20, by, bw, btn_h};
+    d.no_box = {px + 40 + bw, by, bw, btn_h};
+    button(d.ok_box, d.kind == Dialog::Kind::Question ? "Ya" : "OK", Color{60, 170, 80, 255});
+    button(d.no_box, d.kind == Dialog::Kind::Question ? "Tidak" : "Batal", Color{210, 80, 70, 255});
+  } else {
+    d.ok_box = {px + pw / 2 - 70, by, 140, btn_h};
+    d.no_box = {};
+    button(d.ok_box, "OK", Color{60, 150, 220, 255});
+  }
+}
+
+// ---------------------------------------------------------------- files, random, platform
+
+double Game::ini_read_real(std::string_view file, std::string_view section, std::string_view key) const {
+  return ini::read_real(save_path(file), section, key);
+}
+
+bool Game::ini_write_real(std::string_view file, std::string_view section, std::string_view key, double value) {
+  bool ok = ini::write_real(save_path(file), section, key, value);
+  if (log_.active()) {
+    LogEntry e;
+    e.event = "write";
+    e.name = std::string(file);
+    e.has_value = true;
+    e.value = value;
+    log_.add(std::move(e));
+  }
+  return ok;
+}
+
+bool Game::file_exists(std::string_view file) const {
+  std::error_code ec;
+  return std::filesystem::exists(save_path(file), ec);
+}
+
+bool Game::file_create_empty(std::string_view file) { return ini::create_empty(save_path(file)); }
+
+double Game::random(double n) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) * n; }
+int Game::irandom(int n) {
+  if (n <= 0) return 0;
+  return std::uniform_int_distribution<int>(0, n)(rng_);
+}
+int Game::irandom_range(int a, int b) {
+  if (b < a) std::swap(a, b);
+  return std::uniform_int_distribution<int>(a, b)(rng_);
+}
+
+void Game::open_url(const std::string& url) {
+  log_event("link", {}, url);
+  backend_.open_url(url);
+}
+
+}  // namespace eng

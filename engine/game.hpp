@@ -1,0 +1,412 @@
+#pragma once
+// The frame loop, rooms, instances and the services the games call. No game code and no SDL.
+//
+// Within a frame: timers, then input (press over instances, global press, release over
+// instances, held anywhere, release anywhere, back key), then steps, then movement and
+// collisions, then animation, then drawing. A room change asked for during the frame takes
+// effect at its end; the new room creates its instances in layout order (each runs its
+// creation as it is made) and then runs its room code, all before any step.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ads.hpp"
+#include "engine/assets.hpp"
+#include "engine/backend.hpp"
+#include "engine/log.hpp"
+#include "engine/types.hpp"
+
+namespace eng {
+
+class Game;
+using ObjId = int;
+inline constexpr int kTimers = 12;
+
+struct ObjectDef;
+
+class Instance {
+ public:
+  virtual ~Instance() = default;
+
+  // Events. Coordinates are room coordinates.
+  virtual void on_create() {}
+  virtual void on_step() {}
+  virtual void on_draw() { draw_self(); }
+  virtual void on_press() {}           // the pointer went down over this instance
+  virtual void on_release() {}         // the pointer went up over this instance
+  virtual void on_global_press() {}    // the pointer went down anywhere
+  virtual void on_global_release() {}  // the pointer went up anywhere
+  virtual void on_held() {}            // every frame the screen is held anywhere
+  virtual void on_back() {}            // the phone's back key
+  virtual void on_timer(int /*n*/) {}
+  virtual void on_collision(Instance& /*other*/) {}
+  // Answer of an asynchronous text-input dialog this instance asked for.
+  virtual void on_dialog(int /*request*/, bool /*ok*/, const std::string& /*text*/) {}
+
+  double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+  double hspeed = 0, vspeed = 0, gravity = 0, gravity_direction = 270, friction = 0;
+  int sprite = -1;  // index into AssetDB::sprites(), -1 = none
+  double image_index = 0, image_speed = 1;
+  double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+  int depth = 0;
+  bool visible = true;
+  bool solid = false;
+  bool persistent = false;
+  bool bounce = false;  // reverse speed when meeting a solid instance
+  int timer[kTimers] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+  // Counted in frames: fires `frames` frames from now. Setting a running timer restarts it;
+  // 0 or less switches it off.
+  void set_timer(int n, int frames);
+  double speed() const;
+  double direction() const;  // degrees, 0 = right, 90 = up
+  void set_speed(double s);
+  void set_direction(double deg);
+  void motion_set(double deg, double s);
+
+  Game& game() const { return *game_; }
+  ObjId object() const { return obj_; }
+  const std::string& object_name() const;
+  int id() const { return id_; }
+  bool active() const { return active_; }
+  bool alive() const { return alive_; }
+  void destroy();
+
+  int image_number() const;
+  int frame() const;  // floor(image_index) within the sprite's frames
+  // Collision and touch box in room coordinates; empty without a sprite.
+  RectF bbox() const;
+  bool contains(double px, double py) const;
+  void draw_self();
+
+ private:
+  friend class Game;
+  Game* game_ = nullptr;
+  ObjId obj_ = -1;
+  int id_ = 0;
+  std::uint64_t order_ = 0;
+  bool active_ = true;
+  bool alive_ = true;
+};
+
+struct ObjectDef {
+  std::string name;
+  std::function<std::unique_ptr<Instance>()> make;
+  std::string sprite;  // default sprite, may be empty
+  int depth = 0;
+  bool visible = true;
+  bool solid = false;
+  bool persistent = false;
+  std::vector<std::string> collides_with;  // objects whose contact raises on_collision
+};
+
+// Every object the game knows, each under its own name. Objects sharing one behaviour are one
+// class registered once per row.
+class ObjectRegistry {
+ public:
+  ObjId add(ObjectDef def);  // replaces an earlier object of the same name
+  template <class T, class... Args>
+  ObjId add_type(const std::string& name, ObjectDef props, Args... args) {
+    props.name = name;
+    props.make = [=]() { return std::unique_ptr<Instance>(new T(args...)); };
+    return add(std::move(props));
+  }
+  ObjId id(std::string_view name) const;  // -1 when unknown
+  const ObjectDef& def(ObjId id) const { return defs_[static_cast<std::size_t>(id)]; }
+  std::size_t size() const { return defs_.size(); }
+  void add_room_code(const std::string& room, std::function<void(Game&)> fn) { room_code_[room] = std::move(fn); }
+  const std::function<void(Game&)>* room_code(const std::string& name) const;
+
+ private:
+  std::vector<ObjectDef> defs_;
+  std::unordered_map<std::string, ObjId> ids_;
+  std::unordered_map<std::string, std::function<void(Game&)>> room_code_;
+};
+
+struct GameOptions {
+  std::filesystem::path save_dir;
+  std::uint64_t seed = 0;
+  bool headless = true;
+  Platform platform = Platform::Desktop;
+  std::string start_room;  // empty = the first room in room order
+};
+
+struct Dialog {
+  enum class Kind { Message, AsyncMessage, Question, TextInput };
+  Kind kind = Kind::Message;
+  std::string text;
+  std::string input;   // TextInput: the text being edited
+  int request = 0;     // TextInput: the id handed to the asker
+  int asker = -1;      // TextInput: instance id of the asker
+  std::function<void(bool)> then;  // Message: after dismissal; Question: with the answer
+  bool blocking() const { return kind == Kind::Message || kind == Kind::Question; }
+  // Screen rectangles of its buttons, set when drawn.
+  RectF ok_box, no_box, panel;
+};
+
+struct DrawnText {
+  std::string text, font;
+  float x = 0, y = 0;  // room coordinates
+  int color = 0;
+  HAlign align = HAlign::Left;
+};
+
+class Game {
+  friend class Instance;
+ public:
+  Game(Backend& backend, const AssetDB& assets, const ObjectRegistry& objects, GameOptions opts);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // ---- running
+  void start();  // enters the first room
+  void frame();  // one iteration of the frame loop
+  void push_input(const InputEvent& ev);  // view coordinates, handled in the next frame
+  bool ended() const { return ended_; }
+  std::int64_t frame_number() const { return frame_; }
+  // Queues a press and release at the centre of the first active instance of `obj`; false if none.
+  bool tap_object(std::string_view obj);
+  // Converts room coordinates to view coordinates.
+  float to_view_x(double rx) const { return static_cast<float>(rx - view_x_); }
+  float to_view_y(double ry) const { return static_cast<float>(ry - view_y_); }
+
+  // ---- rooms
+  void room_goto(std::string_view name);
+  void room_goto(int room_index);
+  void room_goto_next();
+  void room_goto_previous();
+  void room_restart();
+  void game_end();
+  const RoomDesc& room() const { return *room_; }
+  const std::string& room_name() const { return room_->name; }
+  int room_index() const { return room_ix_; }
+  int room_width() const { return room_->width; }
+  int room_height() const { return room_->height; }
+  int room_speed() const { return room_speed_; }
+  void set_room_speed(int fps) { room_speed_ = fps > 0 ? fps : 1; }
+  bool room_change_pending() const { return pending_room_ >= 0 || pending_restart_; }
+
+  // ---- instances
+  ObjId object_id(std::string_view name) const { return objects_.id(name); }
+  const ObjectRegistry& objects() const { return objects_; }
+  Instance* instance_create(double x, double y, ObjId obj);
+  Instance* instance_create(double x, double y, std::string_view obj);
+  // Active instances of `obj` in creation order (deactivated ones are left out).
+  template <class F>
+  void for_each(ObjId obj, F&& fn) {
+    for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+      Instance* in = instances_[i].get();
+      if (in->alive_ && in->active_ && in->obj_ == obj) fn(*in);
+    }
+  }
+  template <class T, class F>
+  void for_each_as(ObjId obj, F&& fn) {
+    for_each(obj, [&](Instance& in) {
+      if (auto* t = dynamic_cast<T*>(&in)) fn(*t);
+    });
+  }
+  template <class F>
+  void for_each_instance(F&& fn) {
+    for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
+      Instance* in = instances_[i].get();
+      if (in->alive_ && in->active_) fn(*in);
+    }
+  }
+  Instance* first(ObjId obj);  // first active instance, or nullptr
+  int count(ObjId obj) const;  // active instances
+  bool exists(ObjId obj) const { return count(obj) > 0; }
+  Instance* find_by_id(int id);
+  void deactivate(ObjId obj);
+  void activate(ObjId obj);
+  // By object name, on every active instance; nothing when the room has none.
+  void set_x(ObjId obj, double v);
+  void set_y(ObjId obj, double v);
+  void set_position(ObjId obj, double x, double y);
+  void set_frame(ObjId obj, double frame);
+  void set_all_frames(double frame);  // every active instance in the room
+  // Topmost-first is not implied: the first active instance (creation order) under the point.
+  Instance* instance_at(double x, double y, ObjId obj = -1);
+  std::size_t instance_count() const;
+
+  // ---- input, polled (room coordinates)
+  double mouse_x() const { return view_x_ + pointer_x_; }
+  double mouse_y() const { return view_y_ + pointer_y_; }
+  bool mouse_down() const { return pointer_down_; }
+  bool mouse_pressed() const { return pressed_this_frame_; }
+  bool mouse_released() const { return released_this_frame_; }
+
+  // ---- view
+  double view_x() const { return view_x_; }
+  double view_y() const { return view_y_; }
+  int view_w() const { return room_->view_w; }
+  int view_h() const { return room_->view_h; }
+  void set_view(double vx, double vy);  // clamped to the room
+
+  // ---- drawing (room coordinates); colour, alpha, font and alignment stay set until changed
+  void draw_set_color(int bgr) { draw_color_ = Color::bgr(bgr); draw_color_bgr_ = bgr; }
+  int draw_get_color() const { return draw_color_bgr_; }
+  void draw_set_alpha(double a) { draw_alpha_ = static_cast<float>(a); }
+  void draw_set_font(std::string_view font);
+  void draw_set_font(const FontDesc* font) { draw_font_ = font; }
+  const FontDesc* font(std::string_view name) const;
+  void draw_set_halign(HAlign a) { draw_halign_ = a; }
+  void draw_sprite(int spr, double frame, double x, double y);
+  void draw_sprite_ext(int spr, double frame, double x, double y, double xscale, double yscale, double angle,
+                       double alpha);
+  void draw_sprite_stretched(int spr, double frame, double x, double y, double w, double h);
+  void draw_sprite_part(int spr, double frame, double left, double top, double w, double h, double x, double y);
+  void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
+  void draw_rectangle_color(double x1, double y1, double x2, double y2, int bgr, double alpha, bool outline);
+  // amount 0..100; the bar's colour blends from mincol to maxcol with the amount.
+  void draw_healthbar(double x1, double y1, double x2, double y2, double amount, int backcol, int mincol,
+                      int maxcol, bool showback, bool showborder);
+  void draw_text(double x, double y, std::string_view text) { draw_text_ext(x, y, text, -1, -1); }
+  void draw_text_ext(double x, double y, std::string_view text, double sep, double wrap_w);
+  void draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale);
+  float string_width(std::string_view text);
+  int sprite_index(std::string_view name) const { return assets_.sprite_index(std::string(name)); }
+  const SpriteDesc* sprite_desc(int spr) const;
+  // Records every text drawn in the last frame (tests read it).
+  void set_record_draws(bool on) { record_draws_ = on; }
+  const std::vector<DrawnText>& drawn_texts() const { return drawn_texts_; }
+  // Makes the next frames rasterise even on a headless backend (screenshots, benchmarks).
+  void set_rasterise(bool on) { rasterise_ = on; }
+
+  // ---- sound
+  int sound_index(std::string_view name) const { return assets_.sound_index(std::string(name)); }
+  void sound_play(int snd, int priority = 0);
+  // Playing a loop that is already playing does not start a second copy.
+  void sound_loop(int snd, int priority = 0);
+  void sound_stop(int snd);
+  void sound_stop_all();
+  bool sound_playing(int snd) const;
+
+  // ---- dialogs, drawn over the room
+  void show_message(std::string text, std::function<void()> then = {});  // blocking
+  void show_message_async(std::string text);
+  void show_question(std::string text, std::function<void(bool)> then);  // blocking yes/no
+  // Asynchronous text input; the answer reaches `asker`'s on_dialog. Returns the request id.
+  int get_string_async(Instance& asker, std::string prompt, std::string default_text);
+  bool dialog_open() const { return !dialogs_.empty(); }
+  bool halted() const { return !dialogs_.empty() && dialogs_.front().blocking(); }
+  const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
+  // Answers the open dialog: a message is dismissed, a question takes yes/no from `text`
+  // ("ya", "yes", "y", "1", "true" mean yes), a text input takes `text`.
+  void dialog_answer(const std::string& text);
+  void dialog_dismiss();  // a message: OK; a question: no; a text input: cancel
+
+  // ---- files (names inside the save area)
+  std::filesystem::path save_path(std::string_view file) const { return opts_.save_dir / std::string(file); }
+  double ini_read_real(std::string_view file, std::string_view section, std::string_view key) const;
+  bool ini_write_real(std::string_view file, std::string_view section, std::string_view key, double value);
+  bool file_exists(std::string_view file) const;
+  bool file_create_empty(std::string_view file);
+
+  // ---- random, from one seeded generator
+  double random(double n);        // [0, n)
+  int irandom(int n);             // 0..n inclusive
+  int irandom_range(int a, int b);
+  template <class T>
+  void shuffle(std::vector<T>& v) {
+    for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<std::size_t>(irandom(static_cast<int>(i - 1)))]);
+  }
+  std::mt19937_64& rng() { return rng_; }
+
+  // Seconds the last frame took: 1/room speed in headless runs, so runs repeat exactly.
+  double delta_time() const { return delta_; }
+  double game_time() const { return time_; }
+
+  // ---- platform
+  AdService& ads() { return ads_; }
+  void open_url(const std::string& url);
+  EventLog& log() { return log_; }
+  Backend& backend() { return backend_; }
+  const AssetDB& assets() const { return assets_; }
+  const GameOptions& options() const { return opts_; }
+
+ private:
+  struct Voice {
+    int sound;
+    bool loop;
+    double ends_at;
+  };
+  void enter_room(int ix);
+  void finish_frame();
+  void handle_input();
+  void dispatch_press(float vx, float vy);
+  void dispatch_release(float vx, float vy);
+  void dialog_press(float vx, float vy);
+  void dialog_release(float vx, float vy);
+  void close_dialog(bool ok, std::string text);
+  void run_timers();
+  void run_steps();
+  void run_movement();
+  void run_animation();
+  void draw_frame();
+  void emit_text(double x, double y, std::string_view text, double sep, double wrap_w, double xscale, double yscale);
+  void draw_background();
+  void draw_dialog();
+  void collect_garbage();
+  ImageId sprite_image(int spr, int frame);
+  void log_event(const char* event, std::string name = {}, std::string text = {});
+
+  Backend& backend_;
+  const AssetDB& assets_;
+  const ObjectRegistry& objects_;
+  GameOptions opts_;
+  EventLog log_;
+  AdService ads_;
+  std::mt19937_64 rng_;
+
+  std::vector<std::unique_ptr<Instance>> instances_;
+  std::uint64_t next_order_ = 1;
+  int next_id_ = 100000;
+  bool need_gc_ = false;
+
+  const RoomDesc* room_ = nullptr;
+  int room_ix_ = -1;
+  int room_speed_ = 30;
+  int pending_room_ = -1;
+  bool pending_restart_ = false;
+  bool ended_ = false;
+  bool started_ = false;
+  std::int64_t frame_ = 0;
+  double delta_ = 1.0 / 30, time_ = 0;
+  double view_x_ = 0, view_y_ = 0;
+  double bg_offset_x_ = 0, bg_offset_y_ = 0;
+
+  std::vector<InputEvent> queued_, frame_events_;
+  float pointer_x_ = 0, pointer_y_ = 0;
+  bool pointer_down_ = false, pressed_this_frame_ = false, released_this_frame_ = false;
+  bool press_in_dialog_ = false;
+
+  Color draw_color_{0, 0, 0, 255};
+  int draw_color_bgr_ = 0;
+  float draw_alpha_ = 1;
+  const FontDesc* draw_font_ = nullptr;
+  HAlign draw_halign_ = HAlign::Left;
+  bool record_draws_ = false;
+  bool rasterise_ = false;
+  std::vector<DrawnText> drawn_texts_;
+  std::vector<Instance*> draw_order_;
+  std::vector<std::vector<ImageId>> sprite_images_;
+
+  std::vector<Voice> voices_;
+  std::vector<Dialog> dialogs_;
+  int next_request_ = 1;
+  struct DialogResult {
+    int asker, request;
+    bool ok;
+    std::string text;
+  };
+  std::vector<DialogResult> dialog_results_;
+};
+
+}  // namespace eng

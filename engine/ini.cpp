@@ -1,0 +1,169 @@
+#include "engine/ini.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace eng::ini {
+namespace {
+
+struct Entry {
+  std::string section, key, value;
+};
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\0'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\0'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool printable_name(std::string_view s) {
+  if (s.empty() || s.size() > 256) return false;
+  for (unsigned char c : s)
+    if (c < 0x20 || c == '=' || c == '[' || c == ']' || c == 0x7F) return false;
+  return true;
+}
+
+// Tolerant parse: only well-formed lines survive, anything else is skipped.
+std::vector<Entry> parse(const std::string& text) {
+  std::vector<Entry> out;
+  std::string_view all(text);
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
+  std::string section;
+  bool section_ok = false;
+  while (!all.empty()) {
+    auto nl = all.find('\n');
+    std::string_view line = trim(all.substr(0, nl));
+    all = nl == std::string_view::npos ? std::string_view{} : all.substr(nl + 1);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.front() == '[') {
+      auto close = line.find(']');
+      std::string_view name = close == std::string_view::npos ? std::string_view{} : trim(line.substr(1, close - 1));
+      section_ok = printable_name(name);
+      section = section_ok ? std::string(name) : std::string();
+      continue;
+    }
+    if (!section_ok) continue;
+    auto eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view key = trim(line.substr(0, eq));
+    std::string_view value = trim(line.substr(eq + 1));
+    if (!printable_name(key) || value.size() > 4096) continue;
+    bool dup = false;
+    for (auto& e : out)
+      if (e.section == section && e.key == key) dup = true;  // first occurrence wins
+    if (!dup) out.push_back({section, std::string(key), std::string(value)});
+  }
+  return out;
+}
+
+std::string read_all(const std::filesystem::path& file, bool* exists) {
+  std::ifstream in(file, std::ios::binary);
+  if (exists) *exists = static_cast<bool>(in);
+  if (!in) return {};
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+std::optional<double> parse_real(std::string_view text) {
+  text = trim(text);
+  if (text.size() >= 2 && ((text.front() == '"' && text.back() == '"') || (text.front() == '\'' && text.back() == '\'')))
+    text = trim(text.substr(1, text.size() - 2));
+  if (text.empty() || text.size() > 64) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string format_real(double value) {
+  if (value == 0) value = 0;  // no "-0"
+  char buf[64];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, ptr);
+}
+
+std::optional<double> read_real_opt(const std::filesystem::path& file, std::string_view section,
+                                    std::string_view key) {
+  bool exists = false;
+  std::string text = read_all(file, &exists);
+  if (!exists) return std::nullopt;
+  for (auto& e : parse(text))
+    if (e.section == section && e.key == key) return parse_real(e.value);
+  return std::nullopt;
+}
+
+double read_real(const std::filesystem::path& file, std::string_view section, std::string_view key) {
+  return read_real_opt(file, section, key).value_or(0.0);
+}
+
+bool write_file_atomic(const std::filesystem::path& file, std::string_view data) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string tmp = (dir / ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                            std::to_string(counter++))).string();
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* p = data.data();
+  std::size_t left = data.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) { if (errno == EINTR) continue; ok = false; break; }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), file.c_str()) != 0) ok = false;
+  if (!ok) { ::unlink(tmp.c_str()); return false; }
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+  return true;
+}
+
+bool write_real(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                double value) {
+  std::vector<Entry> entries = parse(read_all(file, nullptr));
+  bool found = false;
+  for (auto& e : entries)
+    if (e.section == section && e.key == key) { e.value = format_real(value); found = true; }
+  if (!found) entries.push_back({std::string(section), std::string(key), format_real(value)});
+  // Keep sections grouped, in order of first appearance.
+  std::vector<std::string> order;
+  for (auto& e : entries) {
+    bool seen = false;
+    for (auto& s : order) seen = seen || s == e.section;
+    if (!seen) order.push_back(e.section);
+  }
+  std::string out;
+  for (auto& s : order) {
+    out += "[" + s + "]\n";
+    for (auto& e : entries)
+      if (e.section == s) out += e.key + "=" + e.value + "\n";
+  }
+  return write_file_atomic(file, out);
+}
+
+bool create_empty(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) { ::close(fd); return true; }
+  return errno == EEXIST;
+}
+
+}  // namespace eng::ini

@@ -1,0 +1,31 @@
+#pragma once
+// Score files: tiny ini files holding real numbers. Reads never fail (garbage reads as
+// missing); writes replace the whole file atomically so a crash leaves old or new.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng::ini {
+
+// The value under [section] key, if present and a finite number.
+std::optional<double> read_real_opt(const std::filesystem::path& file, std::string_view section,
+                                    std::string_view key);
+// 0 when the file, section or key is missing or the value is not a finite number.
+double read_real(const std::filesystem::path& file, std::string_view section, std::string_view key);
+// Sets [section] key = value, keeping the file's other well-formed entries. Atomic:
+// temporary file in the same folder, flush, fsync, rename. Returns false on failure.
+bool write_real(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                double value);
+// Creates an empty file when none exists; true when the file exists afterwards.
+bool create_empty(const std::filesystem::path& file);
+
+// Shortest text that reads back as exactly `value`.
+std::string format_real(double value);
+// Parses a value as written in an ini file (optional quotes and blanks); nullopt unless finite.
+std::optional<double> parse_real(std::string_view text);
+
+// Writes `data` to `file` atomically (same-folder temp, fsync, rename, fsync of the folder).
+bool write_file_atomic(const std::filesystem::path& file, std::string_view data);
+
+}  // namespace eng::ini

@@ -1,0 +1,31 @@
+#pragma once
+// Input scripts: one event per line, "FRAME press X Y", "FRAME release X Y", "FRAME move X Y",
+// "FRAME back", "FRAME tap OBJECT", "FRAME answer TEXT", "FRAME dismiss"; "#" starts a comment.
+// X and Y are screen (view) coordinates; a tap presses and releases at the centre of the first
+// active instance of OBJECT, taken in room coordinates.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptEvent {
+  enum class Kind { Press, Release, Move, Back, Tap, Answer, Dismiss };
+  std::int64_t frame = 0;
+  Kind kind = Kind::Press;
+  float x = 0, y = 0;
+  std::string arg;  // object name or answer text
+  int line = 0;
+};
+
+// Throws ScriptError "NAME:LINE: fault" for a malformed line. Events come back sorted by frame,
+// keeping file order within a frame.
+std::vector<ScriptEvent> parse_script(const std::string& text, const std::string& name);
+std::vector<ScriptEvent> load_script(const std::string& path);
+
+}  // namespace eng

@@ -1,0 +1,141 @@
+// Score keepers: one class, one row per game. Each keeper lives from start-up to the end of
+// the run and saves its game's progress the moment the level counter rises.
+#include <cmath>
+#include <optional>
+
+#include "engine/ini.hpp"
+#include "shell/keepers.hpp"
+
+namespace teka {
+namespace {
+
+class ScoreKeeper : public eng::Instance {
+ public:
+  explicit ScoreKeeper(const KeeperRow* row) : row_(row) {}
+
+  void on_create() override {
+    *row_->level = 0;
+    *row_->saved = 0;
+    if (row_->reset_extra) row_->reset_extra();
+    if (row_->hold_counter || row_->zero_klik) G.klik = 0;
+    eng::Game& g = game();
+    if (!g.file_exists(row_->file)) g.file_create_empty(row_->file);
+    disk_ = eng::ini::read_real_opt(g.save_path(row_->file), "score", "highscore");
+    *row_->saved = disk_.value_or(0.0);
+  }
+
+  void on_step() override {
+    double& level = *row_->level;
+    double& saved = *row_->saved;
+    bool writes = false;
+    if (level > saved) {
+      saved = level;
+      writes = true;
+    }
+    if (row_->wrap_last > 0 && saved > row_->wrap_last) {
+      saved = 1;
+      writes = true;
+    }
+    // One write at most per frame, and only when the file's value would change: the file ends
+    // every frame holding what the rules above leave in it.
+    if (writes && (!disk_ || *disk_ != saved)) {
+      if (game().ini_write_real(row_->file, "score", "highscore", saved)) disk_ = saved;
+      else disk_.reset();
+    }
+  }
+
+  void on_held() override {
+    if (row_->hold_counter) G.klik += 1;
+  }
+  void on_global_release() override {
+    if (row_->hold_counter && G.klik > 20) G.klik = 0;
+  }
+  void on_draw() override {}
+
+ private:
+  const KeeperRow* row_;
+  std::optional<double> disk_;  // what the file holds, when known
+};
+
+}  // namespace
+
+static KeeperRow k(const char* name, const char* file, double* level, double* saved, int wrap = 0, bool hold = false,
+            bool zero_klik = false, std::function<void()> extra = {}) {
+  return KeeperRow{name, file, level, saved, wrap, hold, zero_klik, std::move(extra)};
+}
+
+const std::vector<KeeperRow>& keeper_rows() {
+  static const std::vector<KeeperRow> rows = {
+      k("oglobalskor_coin", "coins.ini", &G.coins, &G.high_coins),
+      // Typed-answer games.
+      k("oglobalskor_vorn", "dolm.ini", &G.skora, &G.higha, 0, true),
+      k("oglobalskor_TK", "tekata.ini", &G.skortk, &G.hightk, 0, true),
+      k("oglobalskor_gambar", "gambar.ini", &G.skorg, &G.highg, 0, true),
+      k("oglobalskor_TL", "telucu.ini", &G.soalTL, &G.hightTL, 0, true),
+      k("oglobalskor_anime", "anime.ini", &G.skorAN, &G.highAN),
+      k("oglobalskor_inggris", "inggris.ini", &G.skoring, &G.highing),
+      k("oglobalskor_mos", "mos.ini", &G.skorz, &G.highz, 0, true),
+      k("oglobalskor_kode", "kode.ini", &G.skork, &G.highk, 0, true),
+      k("oglobalskor_hitung", "hitung.ini", &G.skorh, &G.highh, 0, true),
+      k("oglobalskor_drov", "drov.ini", &G.skorKK, &G.highKK),
+      k("oglobalskor_masakan", "mskn.ini", &G.skorms, &G.highms, 0, false, false,
+       [] {
+         G.jawabanms.clear();
+         G.ms = 0;
+       }),
+      // Crossword.
+      k("oglobalskor", "xyz.ini", &G.skor, &G.high, 0, true, false,
+       [] {
+         G.skorjawaban = 0;
+         G.soal.clear();
+       }),
+      // Survey-answer game.
+      k("oglobalskor_kinrow", "kinrow.ini", &G.skorf, &G.highf, 0, true, false, [] { G.skorjawabanf = 0; }),
+      // Choice quizzes and the brain duel: they start over after their last level.
+      k("oglobalskor_millionaire", "millionaire.ini", &G.soalm, &G.highm, 40, false, true,
+       [] {
+         G.b = 0;
+         G.skorjawabanm = 0;
+       }),
+      k("oglobalskor_cermat", "cermat.ini", &G.soalc, &G.highc, 40, false, false, [] { G.nyawac = 0; }),
+      k("o_globalskor_benarsalah", "benarsalah.ini", &G.skorBS, &G.highBS, 40, false, false, [] { G.nyawaBS = 0; }),
+      k("oglobalskor_Duel_otak", "duotak.ini", &G.buka, &G.high_buka, 4, false, false,
+       [] {
+         G.benar_1 = G.benar_2 = G.nyawa_1 = G.nyawa_2 = 0;
+         G.soal_1 = G.soal_2 = G.berakhir_1 = G.berakhir_2 = G.total_berakhir = 0;
+       }),
+      // Puzzle and action games.
+      k("oglobalskor_skata", "susun.ini", &G.skorsk, &G.highsk, 0, true, false,
+       [] {
+         G.klik_kata = 0;
+         G.jawabansk.clear();
+       }),
+      k("oglobalskor_cocok", "cck.ini", &G.skorcck, &G.highcck, 0, false, false,
+       [] {
+         G.klikcck = 0;
+         G.cck = 0;
+         G.jawabancck.clear();
+       }),
+      k("oglobalskor_write", "write.ini", &G.skorw, &G.highw),
+      k("oglobalskor_puzzle", "puzzle.ini", &G.skorPZ, &G.highp),
+      k("oglobalskor_smart_flappy", "flappy.ini", &G.skorSF, &G.highSF),
+      k("oglobalskor_dif", "dif.ini", &G.skordif, &G.highdif, 0, false, false,
+       [] {
+         G.klikdif = 0;
+         G.dif = 0;
+         G.jawabandif.clear();
+       }),
+  };
+  return rows;
+}
+
+void register_keepers(eng::ObjectRegistry& reg) {
+  for (const KeeperRow& row : keeper_rows()) {
+    eng::ObjectDef def;
+    def.persistent = true;
+    def.visible = false;
+    reg.add_type<ScoreKeeper>(row.name, def, &row);
+  }
+}
+
+}  // namespace teka

@@ -1,0 +1,487 @@
+// Start-up, coin purse, main menu, answer keyboard, hint arrow, back, quit, rating and share.
+#include "shell/shell.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/utf8.hpp"
+#include "shell/keepers.hpp"
+#include "shell/settings.hpp"
+
+namespace teka {
+
+State G;
+
+const char* const kRefusal =
+    "Koin Petunjuk Kamu Tidak Cukup, Dapatkan Banyak Koin dengan Menjawab Benar Pada Permainan Ini atau Pada "
+    "Banyak Permainan Lainnya yang Telah Kami Sediakan";
+
+int snd::id(eng::Game& g, const char* name) {
+  // Sound indices are fixed once the assets are loaded; keep the lookup out of the frame loop.
+  static const eng::AssetDB* owner = nullptr;
+  static std::unordered_map<const char*, int> cache;
+  if (owner != &g.assets()) {
+    cache.clear();
+    owner = &g.assets();
+  }
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  int ix = g.sound_index(name);
+  cache.emplace(name, ix);
+  return ix;
+}
+
+bool buy_hint(eng::Game& g, double& stage, int need, int price) {
+  if (G.coins >= need) {
+    stage += 1;
+    G.coins -= price;
+    return true;
+  }
+  g.show_message_async(kRefusal);
+  return false;
+}
+
+namespace settings {
+
+std::string url_encode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string share_link() {
+  return std::string(kShareDialog) + "?u=" + url_encode(kShareAddress) + "&quote=" + url_encode(kShareQuote);
+}
+
+}  // namespace settings
+
+namespace {
+
+using eng::Game;
+using eng::Instance;
+using eng::ObjectDef;
+using eng::ObjectRegistry;
+
+ObjectDef with_sprite(const char* sprite, int depth = 0) {
+  ObjectDef d;
+  d.sprite = sprite;
+  d.depth = depth;
+  return d;
+}
+
+// ------------------------------------------------------------ start-up
+
+class IklanAwal : public Instance {
+ public:
+  std::string result, error, rewardCurrency;
+  double location = 0, reward = 0, rewarded = 0;
+  bool internet = false;
+
+  void on_create() override {
+    auto& ads = game().ads();
+    ads.give_test_devices(settings::kTestDevices);
+    if (ads.mobile()) {
+      ads.setup_interstitial(settings::kInterstitialUnit);
+      ads.setup_banner(settings::kBannerUnit, settings::kBannerOption);
+      ads.setup_rewarded(settings::kRewardedUnit);
+    }
+    // The parent object's creation has nothing to do here.
+    internet = ads.internet_reachable();
+    set_timer(0, 30);
+  }
+  void on_timer(int n) override {
+    if (n == 0) game().room_goto("r_global");
+  }
+};
+
+class NextRoomFirst : public Instance {
+ public:
+  void on_create() override { set_timer(0, 10); }
+  void on_timer(int n) override {
+    if (n != 0) return;
+    G.coins = std::clamp(G.high_coins, 0.0, 20.0);
+    game().room_goto("RMENU");
+  }
+};
+
+class Loading : public Instance {
+ public:
+  void on_create() override { set_timer(0, 50); }
+  void on_timer(int n) override {
+    if (n == 0) game().room_goto_next();
+  }
+};
+
+class Opening : public Instance {
+ public:
+  void on_create() override { game().sound_play(snd::id(game(), "SDFINISH")); }
+};
+
+// ------------------------------------------------------------ coin purse
+
+class CoinDisplay : public Instance {
+ public:
+  void on_create() override { game().ads().show_banner_bottom(); }
+  void on_step() override {
+    if (G.coins < 0) G.coins = 0;
+    if (G.coins >= 20) G.coins = 20;
+  }
+  void on_draw() override {
+    draw_self();
+    Game& g = game();
+    g.draw_set_font("FCOMIC");
+    g.draw_set_color(eng::colors::white);
+    if (G.coins == 20) {
+      g.draw_text(x + 60, y + 20, "FULL");
+    } else {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", G.coins);
+      g.draw_text(x + 60, y + 20, buf);
+    }
+  }
+};
+
+// ------------------------------------------------------------ main menu
+
+class MenuTitle : public Instance {
+ public:
+  void on_create() override {
+    image_speed = 0.05;
+    game().sound_stop_all();
+    set_timer(0, 3);
+  }
+  void on_press() override { G.geser = 1; }
+  void on_release() override {
+    if (G.klik_geser < 200) set_timer(1, 35);
+    G.geser = 0;
+    game().show_message_async("Mohon beri bintang 5 ya teman");
+  }
+  void on_global_release() override { G.geser = 0; }
+  void on_step() override { count_geser(); }
+  void on_timer(int n) override {
+    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"));
+    if (n == 1) game().open_url(settings::kStorePage);
+  }
+};
+
+class Drag2 : public Instance {
+ public:
+  double drag = 0, ypos = 0;
+  void on_step() override {
+    Game& g = game();
+    if (g.mouse_pressed()) {
+      drag = 1;
+      ypos = g.mouse_y();
+    }
+    if (g.mouse_released()) {
+      drag = 0;
+      ypos = 0;
+    }
+    if (drag == 1) {
+      double top = std::max(0.0, std::min(g.view_y() + ypos - g.mouse_y(),
+                                          static_cast<double>(g.room_height() - g.view_h())));
+      g.set_view(g.view_x(), top);
+    }
+  }
+  void on_draw() override {}
+};
+
+class Harta : public Instance {
+ public:
+  void on_create() override {
+    image_speed = 0.05;
+    game().ads().show_banner_bottom();
+    game().ads().show_interstitial();
+    G.klik_geser = 0;
+    G.geser = 0;
+  }
+};
+
+class MainUpdate : public Instance {
+ public:
+  void on_create() override {
+    image_index = 0;
+    image_speed = 0;
+  }
+  void on_press() override {
+    image_index = 1;
+    game().sound_play(snd::id(game(), "STOMBOL"));
+  }
+  void on_release() override {
+    image_index = 0;
+    set_timer(0, 15);
+  }
+  void on_timer(int n) override {
+    if (n == 0) game().show_message_async("Permainannya akan bertambah lebih banyak pada tanggal 1 september 2020");
+  }
+};
+
+class Decoration : public Instance {
+ public:
+  explicit Decoration(double speed, bool still = false) : speed_(speed), still_(still) {}
+  void on_create() override {
+    if (still_) image_index = 0;
+    image_speed = speed_;
+  }
+
+ private:
+  double speed_;
+  bool still_;
+};
+
+class Joget : public Instance {
+ public:
+  void on_create() override {
+    image_speed = 0.5;
+    set_timer(0, 350);
+  }
+  void on_timer(int n) override {
+    if (n != 0) return;
+    image_speed = 0;
+    image_index = 0;
+  }
+};
+
+class OMain : public Instance {
+ public:
+  void on_create() override { image_speed = 0; }
+  void on_press() override { image_index = 1; }
+  void on_release() override {
+    Game& g = game();
+    g.for_each(g.object_id("ojudulmenu1"), [](Instance& t) { t.image_speed = 0.5; });
+    set_timer(0, 10);
+  }
+  void on_timer(int n) override {
+    if (n == 0) game().room_goto("level1");
+  }
+};
+
+class OPlay : public Instance {
+ public:
+  void on_create() override {
+    image_speed = 0;
+    G.skor = 0;
+  }
+  void on_press() override { image_index = 1; }
+  void on_release() override {
+    image_index = 0;
+    game().room_goto_next();
+    game().sound_play(snd::id(game(), "STOMBOL"));
+  }
+};
+
+class MenuTile : public Instance {
+ public:
+  explicit MenuTile(const TileRow* row) : row_(row) {}
+  void on_create() override {
+    image_index = 0;
+    image_speed = 0;
+  }
+  void on_press() override {
+    if (row_->drag_rule) {
+      G.geser = 1;
+      if (G.klik_geser >= 200) return;
+    }
+    image_index = 1;
+    game().sound_play(snd::id(game(), "STOMBOL"));
+  }
+  void on_release() override {
+    if (row_->on_release) row_->on_release(game());
+    image_index = 0;
+    if (!row_->drag_rule || G.klik_geser < 200) set_timer(0, 15);
+    if (row_->drag_rule) G.geser = 0;
+  }
+  void on_global_release() override {
+    if (!row_->drag_rule) return;
+    G.geser = 0;
+    image_index = 0;
+  }
+  void on_step() override {
+    if (row_->drag_rule) count_geser();
+  }
+  void on_timer(int n) override {
+    if (n == 0 && row_->start) row_->start(game());
+  }
+
+ private:
+  const TileRow* row_;
+};
+
+// ------------------------------------------------------------ answer keyboard, arrow
+
+class AnswerKey : public Instance {
+ public:
+  explicit AnswerKey(char c) : c_(c) {}
+  void on_create() override { image_speed = 0; }
+  void on_press() override { image_index = 1; }
+  void on_release() override {
+    image_index = 0;
+    if (eng::utf8::length(G.isi) < 30) G.isi += c_;
+    game().sound_play(snd::id(game(), "STOMBOL"));
+  }
+
+ private:
+  char c_;
+};
+
+class Backspace : public Instance {
+ public:
+  void on_create() override { image_speed = 0; }
+  void on_press() override { image_index = 1; }
+  void on_release() override {
+    image_index = 0;
+    eng::utf8::pop_back(G.isi);
+    game().sound_play(snd::id(game(), "snd_hapus"));
+  }
+};
+
+class HintArrow : public Instance {
+ public:
+  void on_create() override { image_speed = 0.1; }
+};
+
+// ------------------------------------------------------------ back, quit, rating, share
+
+class BackToMenu : public Instance {
+ public:
+  void on_back() override {
+    game().sound_stop_all();
+    game().room_goto("RMENU");
+  }
+  void on_draw() override {}
+};
+
+class Keluar : public Instance {
+ public:
+  void on_back() override { game().game_end(); }
+  void on_draw() override {}
+};
+
+class QuitButton : public Instance {
+ public:
+  void on_create() override {
+    image_index = 0;
+    image_speed = 0;
+  }
+  void on_press() override {
+    image_index = 1;
+    image_speed = 0;
+  }
+  void on_release() override {
+    image_index = 0;
+    game().sound_play(snd::id(game(), "STOMBOL"));
+    set_timer(0, 25);
+  }
+  void on_global_release() override { image_index = 0; }
+  void on_timer(int n) override {
+    if (n == 0) game().game_end();
+  }
+};
+
+class LinkButton : public Instance {
+ public:
+  LinkButton(const char* message, int link) : message_(message), link_(link) {}
+  void on_step() override { image_speed = 0.009; }
+  void on_release() override {
+    Game* g = &game();
+    int link = link_;
+    g->show_message(message_, [g, link] {
+      g->open_url(link == 0 ? settings::kSiblingStorePage
+                  : link == 1 ? settings::kOtherStorePage
+                              : settings::share_link());
+    });
+  }
+
+ private:
+  const char* message_;
+  int link_;
+};
+
+struct KeyRow {
+  const char* name;
+  char c;
+};
+
+const KeyRow kKeys[] = {
+    {"AA_new", 'A'},  {"XB_new", 'B'}, {"XC_new", 'C'}, {"XD_new", 'D'}, {"XE_new", 'E'}, {"XF_new", 'F'},
+    {"XG_new", 'G'},  {"XH_new", 'H'}, {"XI_new", 'I'}, {"XJ_new", 'J'}, {"XK_new", 'K'}, {"XL_new", 'L'},
+    {"XM_new", 'M'},  {"XN_new", 'N'}, {"XO_new", 'O'}, {"XP_new", 'P'}, {"XQ_new", 'Q'}, {"XR_new", 'R'},
+    {"XS_new", 'S'},  {"XT_new", 'T'}, {"XU_new", 'U'}, {"XV_new", 'V'}, {"XW_new", 'W'}, {"X_X_new", 'X'},
+    {"XY_new", 'Y'},  {"XZ_new", 'Z'}, {"o_0", '0'},    {"o_1", '1'},    {"o_2", '2'},    {"o_3", '3'},
+    {"o_4", '4'},     {"o_5", '5'},    {"o_6", '6'},    {"o_7", '7'},    {"o_8", '8'},    {"o_9", '9'},
+    {"o_spasi", ' '},
+};
+
+}  // namespace
+
+void start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
+                          const std::function<bool(double)>& all_solved, double reset) {
+  double s = saved;
+  if (s == 0 || s == 1) {
+    level = 1;
+    g.room_goto(room);
+  } else if (s >= 2 && s <= last && s == std::floor(s)) {
+    level = s;
+    g.room_goto(room);
+  } else if (all_solved(s)) {
+    saved = reset;
+  }
+}
+
+void register_tile(eng::ObjectRegistry& reg, const TileRow& row) {
+  auto* kept = new TileRow(row);  // rows live as long as the registry's program
+  eng::ObjectDef def = with_sprite(kept->sprite.c_str());
+  def.sprite = kept->sprite;
+  reg.add_type<MenuTile>(kept->name, def, static_cast<const TileRow*>(kept));
+}
+
+namespace shell {
+
+void reset_globals() { G = State{}; }
+
+void register_objects(ObjectRegistry& reg) {
+  register_keepers(reg);
+  reg.add_type<IklanAwal>("o_iklan_awal", {});
+  reg.add_type<NextRoomFirst>("o_next_r_1st", {});
+  reg.add_type<Loading>("oloading", with_sprite("spr_loading"));
+  reg.add_type<Opening>("oopening", {});
+  reg.add_type<CoinDisplay>("o_coin", with_sprite("spr_coin", -100));
+  reg.add_type<MenuTitle>("ojudulmenu1", with_sprite("spr_judul"));
+  reg.add_type<Drag2>("drag2", {});
+  reg.add_type<Harta>("o_harta", with_sprite("spr_harta"));
+  reg.add_type<MainUpdate>("o_main_update", with_sprite("spr_update"));
+  reg.add_type<Decoration>("O_JUDUL", with_sprite("spr_judul_kecil"), 0.01, false);
+  reg.add_type<Decoration>("OJUDUL", with_sprite("spr_ojudul"), 0.05, false);
+  reg.add_type<Decoration>("ojudullevel", with_sprite("spr_judul_level"), 0.7, false);
+  reg.add_type<Decoration>("o_bingkai_atas", with_sprite("spr_bingkai_atas", 10), 0.0, true);
+  reg.add_type<Joget>("OJOGET", with_sprite("spr_joget"));
+  reg.add_type<OMain>("OMAIN", with_sprite("spr_omain"));
+  reg.add_type<OPlay>("oplay", with_sprite("spr_oplay"));
+  for (const KeyRow& k : kKeys) {
+    std::string spr = k.c == ' ' ? "spr_key_spasi" : std::string("spr_key_") + k.c;
+    eng::ObjectDef d;
+    d.sprite = spr;
+    reg.add_type<AnswerKey>(k.name, d, k.c);
+  }
+  reg.add_type<Backspace>("o_penghapus_write", with_sprite("spr_key_hapus"));
+  reg.add_type<HintArrow>("o_arah", with_sprite("spr_arah", -50));
+  reg.add_type<BackToMenu>("OBACKTOMENU", {});
+  reg.add_type<Keluar>("okeluar", {});
+  reg.add_type<QuitButton>("o_tomb_keluar", with_sprite("spr_keluar"));
+  reg.add_type<LinkButton>("ONILAIRATING", with_sprite("spr_rating"), "Beri bintang 5 yah teman", 0);
+  reg.add_type<LinkButton>("object635", with_sprite("spr_rating2"), "Beri bintang 5", 1);
+  reg.add_type<LinkButton>("OSHARE", with_sprite("spr_share"), "Berbagi keseruan dengan teman-teman", 2);
+}
+
+}  // namespace shell
+}  // namespace teka

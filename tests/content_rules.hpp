@@ -1,0 +1,18 @@
+#pragma once
+// The content validator: every rule of a game's level table that a program can check, exact
+// counts included. Each check returns the faults it found, empty when the table is sound.
+#include <string>
+#include <vector>
+
+#include "typed_answer/content.hpp"
+
+namespace rules {
+
+std::vector<std::string> check_vorn(const teka::ContentTable& t);
+std::vector<std::string> check_lucu(const teka::ContentTable& t);
+
+// Shared helpers.
+std::string spell(const std::string& answer);  // "AB CD" -> "A B  C D"
+bool caps_words(const std::string& s);         // capital words joined by single blanks
+
+}  // namespace rules

@@ -1,0 +1,78 @@
+#pragma once
+// Boots the real game headless with a fresh temporary save area. Tests step frames, tap objects,
+// press back, answer dialogs and read globals, score files and the recorded log.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/setup.hpp"
+#include "engine/backend.hpp"
+#include "engine/game.hpp"
+#include "engine/ini.hpp"
+#include "shell/state.hpp"
+
+namespace test {
+
+// Assets, objects and the headless backend are loaded once per test process.
+teka::Runtime& runtime();
+eng::Backend& headless_backend();
+
+// A fresh temporary folder, removed with the object.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+};
+
+class Harness {
+ public:
+  struct Options {
+    std::string start_room;  // empty = the real start-up
+    std::uint64_t seed = 1;
+    const std::filesystem::path* save_dir = nullptr;  // reuse a save area (restarts)
+  };
+  Harness();
+  explicit Harness(Options o);
+  ~Harness();
+
+  eng::Game& game() { return *game_; }
+  teka::State& g() { return teka::G; }
+  const std::filesystem::path& save_dir() const { return save_; }
+
+  void step(int frames = 1);
+  // Steps until the room is entered (or `max` frames pass); true when it was.
+  bool run_until_room(const std::string& room, int max = 2000);
+  // Start-up to the main menu.
+  void boot_to_menu();
+  // Press and release at the centre of the first active instance, in this frame; false if none.
+  bool tap(const std::string& object);
+  void press(float vx, float vy);  // screen (view) coordinates
+  void release(float vx, float vy);
+  void move(float vx, float vy);
+  void press_object(const std::string& object);
+  void release_object(const std::string& object);
+  void back();
+  eng::Instance* first(const std::string& object);
+  int count(const std::string& object);
+
+  // Score file value, or nullopt when the key is missing; `exists` says whether the file is there.
+  std::optional<double> score(const std::string& file) const;
+  bool file_exists(const std::string& file) const;
+  std::string file_text(const std::string& file) const;
+  void write_file(const std::string& file, const std::string& text) const;
+
+  std::vector<eng::LogEntry> log(const std::string& event) const;
+  const std::vector<eng::LogEntry>& log_all() const { return game_->log().entries(); }
+  std::vector<std::string> texts() const;  // texts drawn in the last frame
+
+ private:
+  std::unique_ptr<TempDir> tmp_;
+  std::filesystem::path save_;
+  std::unique_ptr<eng::Game> game_;
+};
+
+}  // namespace test

@@ -1,0 +1,288 @@
+// The typed-answer template: content object with typewriter text, check buttons A and B with
+// their marks, relays, the hint button in its modes, the picture objects and the menu tiles,
+// all driven by the games' rows.
+#include "typed_answer/objects.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/utf8.hpp"
+#include "shell/shell.hpp"
+#include "typed_answer/games.hpp"
+
+namespace teka {
+namespace {
+
+using eng::Game;
+using eng::Instance;
+
+const LevelRow* row_of(const TypedGame& g) { return g.table ? g.table->row(*g.level) : nullptr; }
+
+double middle(Game& game, double x) { return x < 0 ? game.room_width() / 2.0 : x; }
+
+// Sets up a level on entry; shows the question as typewriter text revealed one character per
+// frame from the room's second frame, "#" a line break.
+class ContentObject : public Instance {
+ public:
+  explicit ContentObject(const TypedGame* g) : g_(g) {}
+  double at = 1;
+  std::string teks, tek;
+
+  void on_create() override {
+    game().sound_stop_all();
+    set_timer(0, 3);
+    if (g_->clear_answer_first) g_->answer->clear();
+    if (const LevelRow* r = row_of(*g_)) *g_->answer = r->answer;
+    G.isi.clear();
+    at = 1;
+    teks.clear();
+    tek.clear();
+  }
+  void on_timer(int n) override {
+    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+  }
+  void on_step() override {
+    if (g_->question == Question::Picture) return;
+    if (at <= static_cast<double>(eng::utf8::length(teks))) {
+      tek += eng::utf8::char_at(teks, static_cast<std::size_t>(at) - 1);
+      at += 1;
+    }
+    if (g_->question == Question::FixedTypewriter) {
+      teks = g_->fixed_text;
+    } else {
+      const LevelRow* r = row_of(*g_);
+      teks = r ? r->question : std::string();
+    }
+  }
+  void on_draw() override {
+    Game& game = this->game();
+    draw_self();
+    game.draw_set_halign(eng::HAlign::Center);
+    game.draw_set_font(g_->answer_font);
+    game.draw_set_color(g_->answer_color);
+    game.draw_text(middle(game, g_->answer_x), g_->answer_y, G.isi);
+    if (g_->question == Question::Picture) return;
+    game.draw_set_font(g_->question_font);
+    game.draw_set_color(g_->question_color);
+    game.draw_text_ext(middle(game, g_->question_x), g_->question_y, tek, -1, g_->wrap);
+  }
+
+ private:
+  const TypedGame* g_;
+};
+
+// The picture of a picture game: sprite frame level − 1, held still.
+class PictureObject : public Instance {
+ public:
+  explicit PictureObject(const TypedGame* g) : g_(g) {}
+  void on_create() override {
+    int frames = image_number();
+    double f = *g_->level - 1;
+    // A level counter outside the sheet shows its first frame rather than reading past it.
+    image_index = (frames > 0 && f >= 0 && f < frames) ? std::floor(f) : 0;
+    image_speed = 0;
+  }
+
+ private:
+  const TypedGame* g_;
+};
+
+void move_mark(Game& game, const char* mark, double x) { game.set_x(game.object_id(mark), x); }
+
+class CheckButton : public Instance {
+ public:
+  explicit CheckButton(const TypedGame* g) : g_(g) {}
+  void on_create() override {
+    image_speed = 0;
+    image_index = 0;
+  }
+  void on_press() override { image_index = 1; }
+  void on_release() override {
+    Game& game = this->game();
+    image_index = 0;
+    bool right = G.isi == *g_->answer;
+    if (g_->check == Check::A) {
+      play("STOMBOL");
+      if (right) {
+        play(g_->right_sound);
+        move_mark(game, "o_benar", g_->mark_x);
+        set_timer(0, 50);
+        set_timer(2, 60);
+        G.coins += 2;
+      } else {
+        play(g_->wrong_sound);
+        move_mark(game, "o_salah", g_->mark_x);
+        set_timer(1, 40);
+      }
+    } else {
+      if (right) {
+        play(g_->right_sound);
+        move_mark(game, "o_benar", g_->mark_x);
+        set_timer(0, 60);
+        G.coins += 2;
+      } else {
+        play(g_->wrong_sound);
+        move_mark(game, "o_salah", g_->mark_x);
+        set_timer(1, 30);
+      }
+      play("STOMBOL");
+    }
+  }
+  void on_timer(int n) override {
+    Game& game = this->game();
+    if (g_->check == Check::A) {
+      if (n == 0) move_mark(game, "o_benar", 1500);
+      if (n == 1) move_mark(game, "o_salah", 1500);
+      if (n == 2) advance();
+    } else {
+      if (n == 0) advance();
+      if (n == 1) move_mark(game, "o_salah", 1000);
+    }
+  }
+
+ private:
+  void play(const std::string& name) {
+    if (name.empty()) return;
+    game().sound_play(snd::id(game(), name.c_str()), 1);
+  }
+  // Raise and leave in one event: the keeper saves the raised level in this same frame.
+  void advance() {
+    *g_->level += 1;
+    game().room_goto(g_->relay_room);
+  }
+  const TypedGame* g_;
+};
+
+class RelayObject : public Instance {
+ public:
+  explicit RelayObject(const TypedGame* g) : g_(g) {}
+  void on_create() override { set_timer(0, 2); }
+  void on_timer(int n) override {
+    if (n == 0) relay(game(), *g_);
+  }
+  void on_draw() override {}
+
+ private:
+  const TypedGame* g_;
+};
+
+// The older relay objects that go straight back to their play room.
+class PlainRelay : public Instance {
+ public:
+  explicit PlainRelay(const char* room) : room_(room) {}
+  void on_create() override { set_timer(0, 2); }
+  void on_timer(int n) override {
+    if (n == 0) game().room_goto(room_);
+  }
+  void on_draw() override {}
+
+ private:
+  const char* room_;
+};
+
+class HintButton : public Instance {
+ public:
+  explicit HintButton(const TypedGame* g) : g_(g) {}
+  double a = 0;  // hint stage
+
+  void on_create() override {
+    Game& game = this->game();
+    image_index = 0;
+    image_speed = 0;
+    a = 0;
+    if (g_->hide_arrow) game.deactivate(game.object_id("o_arah"));
+    if (g_->hint_banner) game.ads().show_banner_bottom();
+    if (g_->hint_interstitial) game.ads().show_interstitial();
+  }
+  void on_press() override {
+    image_index = 1;
+    image_speed = 0;
+  }
+  void on_release() override {
+    Game& game = this->game();
+    if (g_->hint_frame_reset) {
+      image_index = 0;
+      image_speed = 0;
+    }
+    if (g_->hint_click) game.sound_play(snd::id(game, "STOMBOL"));
+    if (buy_hint(game, a)) {
+      eng::ObjId arrow = game.object_id("o_arah");
+      if (g_->arrow_x >= 0) game.set_x(arrow, g_->arrow_x);
+      else game.activate(arrow);
+    }
+  }
+  void on_draw() override {
+    Game& game = this->game();
+    draw_self();
+    game.draw_set_halign(eng::HAlign::Center);
+    if (!g_->hint_font.empty()) game.draw_set_font(g_->hint_font);
+    if (a <= 0) return;
+    double x = middle(game, g_->hint_x);
+    if (g_->hint == HintMode::Answer) {
+      game.draw_text(x, g_->hint_y, *g_->answer);
+      return;
+    }
+    const LevelRow* r = row_of(*g_);
+    if (!r) return;
+    game.draw_text(x, g_->hint_y, a >= 2 ? r->hint2 : r->hint1);
+  }
+
+ private:
+  const TypedGame* g_;
+};
+
+// The right and wrong marks have no behaviour of their own.
+class Mark : public Instance {};
+
+eng::ObjectDef def(const std::string& sprite, int depth = 0) {
+  eng::ObjectDef d;
+  d.sprite = sprite;
+  d.depth = depth;
+  return d;
+}
+
+}  // namespace
+
+void relay(eng::Game& game, const TypedGame& g) {
+  if (*g.level < g.last + 1) {
+    game.room_goto(g.play_room);
+  } else {
+    game.room_goto("RMENU");
+    *g.level = 0;
+  }
+}
+
+void register_typed_answer(eng::ObjectRegistry& reg) {
+  reg.add_type<Mark>("o_benar", def("spr_benar", -40));
+  reg.add_type<Mark>("o_salah", def("spr_salah", -40));
+  reg.add_type<PlainRelay>("o_lanjut_gambar", {}, "r_gambar");
+  reg.add_type<PlainRelay>("o_lanjut_lucu", {}, "r_lucu");
+  for (const TypedGame& g : typed_games()) {
+    const TypedGame* p = &g;
+    if (g.question != Question::Own) reg.add_type<ContentObject>(g.content_obj, {}, p);
+    if (g.question == Question::Picture) reg.add_type<PictureObject>(g.picture_obj, def(g.picture_sprite), p);
+    if (g.check != Check::Own) reg.add_type<CheckButton>(g.check_obj, def("spr_cek"), p);
+    if (!g.relay_obj.empty()) reg.add_type<RelayObject>(g.relay_obj, {}, p);
+    else reg.add_room_code("relay_" + g.key, [p](Game& game) { relay(game, *p); });
+    reg.add_type<HintButton>(g.hint_obj, def("spr_petunjuk"), p);
+    TileRow tile;
+    tile.name = g.tile_obj;
+    tile.sprite = "spr_tile_" + g.key;
+    if (g.key == "masakan") {
+      tile.on_release = [](Game&) {
+        G.isi.clear();
+        G.ms = 0;
+      };
+    }
+    tile.start = [p](Game& game) {
+      const TypedGame& t = *p;
+      double n = t.last;
+      start_at_saved_level(
+          game, *t.saved, *t.level, t.last, t.play_room,
+          [&t, n](double s) { return t.solved_above ? s > n : s == n + 1; }, t.reset);
+    };
+    register_tile(reg, tile);
+  }
+}
+
+}  // namespace teka
