@@ -2,6 +2,7 @@
 #include "shell/shell.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <unordered_map>
 
@@ -439,8 +440,11 @@ void start_at_saved_level(eng::Game& g, double& saved, double& level, int last, 
 }
 
 void register_tile(eng::ObjectRegistry& reg, const TileRow& row) {
-  auto* kept = new TileRow(row);  // rows live as long as the registry's program
-  eng::ObjectDef def = with_sprite(kept->sprite.c_str());
+  // Rows live for the whole program, like the objects registered from them.
+  static std::deque<TileRow> rows;
+  rows.push_back(row);
+  const TileRow* kept = &rows.back();
+  eng::ObjectDef def;
   def.sprite = kept->sprite;
   reg.add_type<MenuTile>(kept->name, def, static_cast<const TileRow*>(kept));
 }

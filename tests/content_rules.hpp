@@ -10,6 +10,10 @@ namespace rules {
 
 std::vector<std::string> check_vorn(const teka::ContentTable& t);
 std::vector<std::string> check_lucu(const teka::ContentTable& t);
+std::vector<std::string> check_TK(const teka::ContentTable& t);       // tests/content_rules_TK.cpp
+std::vector<std::string> check_anime(const teka::ContentTable& t);    // tests/content_rules_anime.cpp
+std::vector<std::string> check_inggris(const teka::ContentTable& t);  // tests/content_rules_inggris.cpp
+std::vector<std::string> check_mos(const teka::ContentTable& t);      // tests/content_rules_mos.cpp
 
 // Shared helpers.
 std::string spell(const std::string& answer);  // "AB CD" -> "A B  C D"

@@ -188,7 +188,11 @@ void load_typed_content(const std::filesystem::path& dir) {
     std::filesystem::path p = dir / g.content_file;
     std::error_code ec;
     if (!std::filesystem::exists(p, ec)) continue;
-    std::vector<std::string> required = {"answer", "hint1", "hint2"};
+    std::vector<std::string> required = {"answer"};
+    if (g.hint != HintMode::Answer) {
+      required.push_back("hint1");
+      required.push_back("hint2");
+    }
     if (g.question == Question::Typewriter) required.push_back("question");
     t.push_back(ContentTable::load(p, required));
     g.table = &t.back();
