@@ -33,12 +33,12 @@ std::string joined(const std::vector<std::string>& v) {
 
 }  // namespace
 
-TEST(ContentInggris, RealTableKeepsEveryRule) {
+TEST(content_inggris, RealTableKeepsEveryRule) {
   auto faults = rules::check_inggris(load_inggris());
   EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
-TEST(ContentInggris, RejectsBrokenRows) {
+TEST(content_inggris, RejectsBrokenRows) {
   const nlohmann::json good = as_json(load_inggris());
   struct Case {
     int row;
@@ -77,7 +77,7 @@ TEST(ContentInggris, RejectsBrokenRows) {
   }
 }
 
-TEST(ContentInggris, RowCountMustBeExact) {
+TEST(content_inggris, RowCountMustBeExact) {
   auto j = as_json(load_inggris());
   j["rows"].erase(j["rows"].size() - 1);
   EXPECT_EQ(joined(check(j)), "rows: 119, must be 120\n");

@@ -7,6 +7,7 @@
 #include "shell/keepers.hpp"
 #include "shell/settings.hpp"
 #include "shell/shell.hpp"
+#include "typed_answer/games.hpp"
 #include "tests/harness.hpp"
 
 using test::Harness;
@@ -224,6 +225,9 @@ struct TileFixture {
     }
   }
   void place(Harness& h) {
+    // The games' own tiles make way, so the menu counts exactly 21 instances.
+    for (const auto& g : teka::typed_games())
+      h.game().for_each(h.game().object_id(g.tile_obj), [](eng::Instance& t) { t.destroy(); });
     for (int i = 0; i < 20; ++i) h.game().instance_create(20 + (i % 3) * 150, 360 + (i / 3) * 70, "test_tile_" + std::to_string(i));
   }
 };

@@ -160,27 +160,11 @@ TEST(TypedAnswer, BackKeyDuringTheWaitKeepsCoinsAndReplaysTheLevel) {
 TEST(TypedAnswer, VariantAParksTheRightMarkTenFramesBeforeTheRoomChanges) {
   Harness h;
   h.boot_to_menu();
-  start(h, "o_main_vorn", "r_dolm");
-  // A variant-A check in this room, for a game whose room comes later.
-  h.game().instance_create(180, 420, "o_ok_cek_tekata");  // over the answer box, clear of the keys
-  h.g().jawabantk = "PALU";
-  h.g().skortk = 5;
-  h.g().isi = "PALU";
-  ASSERT_TRUE(h.tap("o_ok_cek_tekata"));
-  h.step();
-  EXPECT_EQ(mark_x(h, "o_benar"), 225);
-  EXPECT_EQ(h.log("sound").back().name, "SDBENAR");  // click first, then the right sound
-  EXPECT_EQ(h.g().coins, 2);
-  h.step(49);
-  EXPECT_EQ(mark_x(h, "o_benar"), 225);
-  h.step();
-  EXPECT_EQ(mark_x(h, "o_benar"), 1500);
-  EXPECT_EQ(h.g().skortk, 5);
-  h.step(10);
-  EXPECT_EQ(h.g().skortk, 6);
+  h.game().set_view(0, h.first("o_tebakan_mos")->y - 300);
+  start(h, "o_tebakan_mos", "r_mos");
   // Wrong: the mark for 40 frames, no sound but the click.
-  h.g().isi = "PAL";
-  h.tap("o_ok_cek_tekata");
+  type(h, "X");
+  h.tap("o_ok_cek_mos");
   h.step();
   EXPECT_EQ(mark_x(h, "o_salah"), 225);
   EXPECT_EQ(h.log("sound").back().name, "STOMBOL");
@@ -188,6 +172,25 @@ TEST(TypedAnswer, VariantAParksTheRightMarkTenFramesBeforeTheRoomChanges) {
   EXPECT_EQ(mark_x(h, "o_salah"), 225);
   h.step();
   EXPECT_EQ(mark_x(h, "o_salah"), 1500);
+  // Right: click, right sound, mark for 50 frames, then 10 without, then the relay.
+  h.g().isi = h.g().jawabanz;
+  h.tap("o_ok_cek_mos");
+  h.step();
+  EXPECT_EQ(mark_x(h, "o_benar"), 225);
+  auto sounds = h.log("sound");
+  EXPECT_EQ(sounds[sounds.size() - 2].name, "STOMBOL");
+  EXPECT_EQ(sounds.back().name, "SDBENAR");
+  EXPECT_EQ(h.g().coins, 2);
+  h.step(49);
+  EXPECT_EQ(mark_x(h, "o_benar"), 225);
+  h.step();
+  EXPECT_EQ(mark_x(h, "o_benar"), 1500);
+  EXPECT_EQ(h.g().skorz, 1);
+  h.step(10);
+  EXPECT_EQ(h.g().skorz, 2);
+  EXPECT_EQ(h.game().room_name(), "r_extra_mos");
+  h.step(2);
+  EXPECT_EQ(h.game().room_name(), "r_mos");
 }
 
 TEST(TypedAnswer, HintStagesPayFourCoinsEachThenRefuse) {

@@ -106,6 +106,7 @@ std::vector<TypedGame> make_rows() {
   g.level = &G.skork; g.saved = &G.highk; g.answer = &G.jawabank;
   g.play_room = "r_kode"; g.relay_room = "r_extra_kode";
   g.content_obj = "OS1_kode"; g.question = Question::Own;
+  g.extra_fields = {"question"};
   g.answer_font = "ffkode"; g.answer_color = black;
   g.question_font = "ffcomic"; g.question_color = white; g.question_y = 68; g.wrap = 360;
   g.check_obj = "ook_kode"; g.check = Check::Own; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
@@ -132,7 +133,8 @@ std::vector<TypedGame> make_rows() {
   g.key = "drov"; g.content_file = "drov.json"; g.last = 20;
   g.level = &G.skorKK; g.saved = &G.highKK; g.answer = &G.jawabanKK;
   g.play_room = "room49"; g.relay_room = "r_extra_drov";
-  g.content_obj = "o_bicara_soal_drov_5_bertanya"; g.question = Question::Own;
+  g.content_obj = "o_bicara_soal_drov_5_bertanya"; g.question = Question::FixedTypewriter;
+  g.extra_fields = {"word1", "word2", "word3"};
   g.fixed_text = "Jadi, Apa yang sebenarnya#dikatakan oleh Budi?";
   g.answer_font = "ffdrov_big"; g.answer_y = 435;
   g.question_font = "ffdrov_besar"; g.question_color = teal; g.question_x = 230; g.question_y = 330; g.wrap = 370;
@@ -149,6 +151,7 @@ std::vector<TypedGame> make_rows() {
   g.play_room = "r_masakan"; g.relay_room = "r_extra_masakan";
   g.content_obj = "o_soal_jawaban_masakan"; g.question = Question::FixedTypewriter;
   g.fixed_text = "Tebak nama masakan ini#ya..";
+  g.extra_fields = {"recipe"};
   g.answer_font = "ffdrov_besar"; g.answer_y = 440;
   g.question_font = "FCOMIC"; g.question_color = black; g.question_x = 391; g.question_y = 154; g.wrap = 140;
   g.check_obj = "o_cek_masakan"; g.check = Check::Own; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
@@ -194,6 +197,7 @@ void load_typed_content(const std::filesystem::path& dir) {
       required.push_back("hint2");
     }
     if (g.question == Question::Typewriter) required.push_back("question");
+    for (const auto& f : g.extra_fields) required.push_back(f);
     t.push_back(ContentTable::load(p, required));
     g.table = &t.back();
   }

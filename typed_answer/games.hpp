@@ -60,7 +60,8 @@ struct TypedGame {
   bool solved_above = false;  // the all-solved test: saved > N (else saved == N + 1)
   double reset = 1;
 
-  const ContentTable* table = nullptr;  // loaded at start
+  std::vector<std::string> extra_fields;  // further fields every row must have
+  const ContentTable* table = nullptr;    // loaded at start
 };
 
 std::vector<TypedGame>& typed_games();

@@ -1,0 +1,311 @@
+// Objects of their own in three typed-answer games: the misheard-word game's speech bubbles,
+// scheduler and characters picture; the code-riddle game's split content objects, message
+// panel and check; the dish-guessing game's recipe, chef and check.
+#include "typed_answer/special.hpp"
+
+#include "engine/utf8.hpp"
+#include "shell/shell.hpp"
+#include "typed_answer/games.hpp"
+
+namespace teka {
+namespace {
+
+using eng::Game;
+using eng::Instance;
+
+const LevelRow* row_of(const char* key) {
+  const TypedGame* g = typed_game(key);
+  return g && g->table ? g->table->row(*g->level) : nullptr;
+}
+
+std::string extra(const LevelRow* r, const char* field) {
+  if (!r) return {};
+  auto it = r->extra.find(field);
+  return it == r->extra.end() ? std::string() : it->second;
+}
+
+// One frame of the typewriter: reveal the next character, then reload the whole text.
+struct Typewriter {
+  double at = 1;
+  std::string teks, tek;
+  void step(const std::string& whole) {
+    if (at <= static_cast<double>(eng::utf8::length(teks))) {
+      tek += eng::utf8::char_at(teks, static_cast<std::size_t>(at) - 1);
+      at += 1;
+    }
+    teks = whole;
+  }
+};
+
+eng::ObjectDef def(const char* sprite = "", int depth = 0) {
+  eng::ObjectDef d;
+  d.sprite = sprite;
+  d.depth = depth;
+  return d;
+}
+
+void play(Game& g, const char* name, int priority = 1) { g.sound_play(snd::id(g, name), priority); }
+
+// ------------------------------------------------------------------ misheard-word game
+
+struct BubbleRow {
+  const char* name;
+  const char* prefix;
+  const char* word;  // the row's field appended, or nullptr
+  double x;
+};
+
+const BubbleRow kBubbles[] = {
+    {"o_bicara_soal_drov_1", "Kata Budi:# %$&@zz !", nullptr, 405},
+    {"o_bicara_soal_drov_2", "Kata Anto :# ", "word1", 294},
+    {"o_bicara_soal_drov_3", "Kata Bowo :# ", "word2", 178},
+    {"o_bicara_soal_drov_4_kamu", "Yang kamu#dengar :# ", "word3", 60},
+};
+const char* const kQuestionBubble = "o_bicara_soal_drov_5_bertanya";
+
+class SpeechBubble : public Instance {
+ public:
+  explicit SpeechBubble(const BubbleRow* row) : row_(row) {}
+  void on_step() override {
+    std::string whole = row_->prefix;
+    if (row_->word) whole += extra(row_of("drov"), row_->word);
+    tw_.step(whole);
+  }
+  void on_draw() override {
+    Game& g = game();
+    g.draw_set_halign(eng::HAlign::Center);
+    g.draw_set_font("ffdrov");
+    g.draw_set_color(eng::colors::teal);
+    g.draw_text_ext(row_->x, 40, tw_.tek, -1, 200);
+  }
+  const std::string& shown() const { return tw_.tek; }
+
+ private:
+  const BubbleRow* row_;
+  Typewriter tw_;
+};
+
+class SpeechScheduler : public Instance {
+ public:
+  void on_create() override {
+    Game& g = game();
+    for (auto& b : kBubbles) g.deactivate(g.object_id(b.name));
+    g.deactivate(g.object_id(kQuestionBubble));
+    const int at[] = {30, 60, 95, 130, 165};
+    for (int n = 1; n <= 5; ++n) set_timer(n, at[n - 1]);
+  }
+  void on_timer(int n) override {
+    Game& g = game();
+    if (n >= 1 && n <= 4) g.activate(g.object_id(kBubbles[n - 1].name));
+    if (n == 5) g.activate(g.object_id(kQuestionBubble));
+  }
+  void on_draw() override {}
+};
+
+class Characters : public Instance {
+ public:
+  void on_create() override {
+    image_index = 0;
+    image_speed = 0;
+    const int at[] = {10, 20, 30, 40, 50, 70, 90, 110, 120, 130};
+    for (int t = 0; t < 10; ++t) set_timer(t, at[t]);
+  }
+  void on_timer(int n) override {
+    static const int frame[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
+    if (n >= 0 && n < 10) image_index = frame[n];
+  }
+};
+
+// ------------------------------------------------------------------ code-riddle game
+
+class KodeAnswer : public Instance {  // OS1_kode
+ public:
+  void on_create() override {
+    if (const LevelRow* r = row_of("kode")) G.jawabank = r->answer;
+    G.isi.clear();
+  }
+  void on_draw() override {
+    Game& g = game();
+    draw_self();
+    g.draw_set_halign(eng::HAlign::Center);
+    g.draw_set_font("ffkode");
+    g.draw_set_color(eng::colors::black);
+    g.draw_text(x, y - 80, G.isi);
+  }
+};
+
+class KodeStory : public Instance {  // O_CERITA
+ public:
+  void on_create() override {
+    game().sound_stop_all();
+    set_timer(0, 3);
+  }
+  void on_timer(int n) override {
+    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+  }
+  void on_step() override {
+    const LevelRow* r = row_of("kode");
+    tw_.step(r ? r->question : std::string());
+  }
+  void on_draw() override {
+    Game& g = game();
+    g.draw_set_halign(eng::HAlign::Center);
+    g.draw_set_font("ffcomic");
+    g.draw_set_color(eng::colors::white);
+    g.draw_text_ext(g.room_width() / 2.0, 68, tw_.tek, -1, 360);
+  }
+
+ private:
+  Typewriter tw_;
+};
+
+class MessagePanel : public Instance {  // OPSN
+ public:
+  void on_create() override {
+    image_index = 0;
+    image_speed = 0;
+    riddle_ = G.skork;
+    const int at[] = {150, 200, 250, 300, 400};
+    for (int t = 0; t < 5; ++t) set_timer(t, at[t]);
+  }
+  void on_timer(int n) override {
+    double k = G.skork;
+    // After a right answer the counter already names the next riddle: its scene must not show
+    // here, so a reveal falling due then is skipped.
+    if (k != riddle_ || k < 1 || k > 42 || k != static_cast<int>(k)) return;
+    image_index = 5 * (k - 1) + n + 1;
+    if (n < 4) play(game(), "STOMBOL");
+  }
+
+ private:
+  double riddle_ = 0;
+};
+
+class KodeCheck : public Instance {  // ook_kode
+ public:
+  void on_create() override { image_speed = 0; }
+  void on_press() override { image_index = 1; }
+  void on_release() override {
+    Game& g = game();
+    bool right = G.isi == G.jawabank;
+    if (right) {
+      g.sound_stop_all();
+      play(g, "SDBENAR", 0);
+      G.coins += 2;
+    } else {
+      play(g, "SDSALAHXX", 0);
+    }
+    image_index = 0;
+    if (right) {
+      g.set_x(g.object_id("osenang"), 0);
+      set_timer(3, 150);
+      G.skork += 1;
+      g.deactivate(g.object_id("o_petunjuk_kode_keras"));
+      g.deactivate(g.object_id("O_CERITA"));
+      g.deactivate(g.object_id("Openghapus_kode"));
+      x = 500;
+    } else {
+      g.set_x(g.object_id("omarah"), 0);
+      set_timer(2, 150);
+    }
+  }
+  void on_timer(int n) override {
+    if (n == 2) game().set_x(game().object_id("omarah"), 500);
+    if (n == 3) game().room_goto("r_extra_kode");
+  }
+};
+
+// ------------------------------------------------------------------ dish-guessing game
+
+class Recipe : public Instance {  // o_resep_a
+ public:
+  std::string resep1;
+  void on_create() override {
+    resep1 = extra(row_of("masakan"), "recipe");
+    x = 103;
+    y = -140;
+    G.isi.clear();
+  }
+  void on_step() override {
+    y += 0.5;
+    // The pass ends on reaching the bottom; comparing with >= keeps a fractional step from
+    // ever running past it.
+    if (y >= 230) y = -140;
+  }
+  void on_draw() override {
+    Game& g = game();
+    g.draw_set_font("ffdrov_besar");
+    g.draw_set_color(eng::colors::black);
+    g.draw_text(x, y, resep1);
+  }
+};
+
+class Chef : public Instance {  // o_koki
+ public:
+  void on_create() override {
+    G.ms = 0;
+    image_index = 0;
+    image_speed = 0;
+  }
+  void on_step() override {
+    if (G.ms > 0) image_index = 1;
+  }
+};
+
+class DishCheck : public Instance {  // o_cek_masakan
+ public:
+  void on_create() override { image_speed = 0; }
+  void on_press() override { image_index = 1; }
+  void on_release() override {
+    Game& g = game();
+    image_index = 0;
+    if (G.isi == G.jawabanms) {
+      g.deactivate(g.object_id("o_resep_a"));
+      g.deactivate(g.object_id("o_arah"));
+      play(g, "SDBENAR");
+      set_timer(0, 2);
+      set_timer(1, 110);
+      G.coins += 2;
+    } else {
+      play(g, "SDSALAHXX");
+      g.set_x(g.object_id("o_salah"), 230);
+      set_timer(2, 30);
+    }
+    play(g, "STOMBOL");
+  }
+  void on_timer(int n) override {
+    Game& g = game();
+    if (n == 0) {
+      G.ms += 1;
+      g.set_x(g.object_id("o_benar"), 240);
+    } else if (n == 1) {
+      g.room_goto_next();
+      G.ms = 0;
+      G.skorms += 1;
+    } else if (n == 2) {
+      g.set_x(g.object_id("o_salah"), 1000);
+    }
+  }
+};
+
+class Plain : public Instance {};
+
+}  // namespace
+
+void register_special(eng::ObjectRegistry& reg) {
+  for (const BubbleRow& b : kBubbles) reg.add_type<SpeechBubble>(b.name, def(), &b);
+  reg.add_type<SpeechScheduler>("o_activate_bicara_drov", def());
+  reg.add_type<Characters>("o_drov", def("spr_drov"));
+  reg.add_type<KodeAnswer>("OS1_kode", def());
+  reg.add_type<KodeStory>("O_CERITA", def());
+  reg.add_type<MessagePanel>("OPSN", def("spr_opsn"));
+  reg.add_type<KodeCheck>("ook_kode", def("spr_cek"));
+  reg.add_type<Plain>("osenang", def("spr_senang", -40));
+  reg.add_type<Plain>("omarah", def("spr_marah", -40));
+  reg.add_type<Plain>("Openghapus_kode", def("spr_hapus_kode"));
+  reg.add_type<Recipe>("o_resep_a", def());
+  reg.add_type<Chef>("o_koki", def("spr_koki"));
+  reg.add_type<DishCheck>("o_cek_masakan", def("spr_cek"));
+}
+
+}  // namespace teka
