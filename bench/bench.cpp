@@ -56,7 +56,7 @@ void BM_MenuFrame(benchmark::State& state) {
   auto g = world().game();
   while (g->room_name() != "RMENU" && g->frame_number() < 100) g->frame();
   g->set_rasterise(true);
-  for (int i = 0; i < 10; ++i) g->frame();  // warm the sprite and text caches
+  for (int i = 0; i < 200; ++i) g->frame();  // every animation frame drawn once: caches warm
   for (auto _ : state) g->frame();
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,500 @@
+// Monkey run: random input against the real game, headless and in-process, with the game's
+// invariants checked after every frame. A test tool, not part of the game.
+//
+//   teka-monkey --seed N --events N [--save-dir DIR] [--max-frames N]
+//
+// Input comes from its own seeded generator, so one seed always gives the same run; the final
+// checksum (room sequence and globals) shows it. When the game quits it is started again on the
+// same save area, so one run also covers many start-ups over saved progress.
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/setup.hpp"
+#include "engine/backend.hpp"
+#include "engine/game.hpp"
+#include "engine/ini.hpp"
+#include "engine/utf8.hpp"
+#include "shell/keepers.hpp"
+#include "shell/state.hpp"
+#include "typed_answer/games.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = eng::InputEvent::Kind;
+
+constexpr float kViewW = 480, kViewH = 800;
+constexpr std::size_t kMaxAnswer = 30;  // characters the answer keyboard accepts
+
+struct Options {
+  std::uint64_t seed = 1;
+  std::int64_t events = 10000;
+  std::string save_dir;
+  std::int64_t max_frames = -1;
+};
+
+struct Violation : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+template <class T>
+bool parse_num(const char* s, T& out) {
+  std::string_view v(s);
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && p == v.data() + v.size();
+}
+
+// FNV-1a, enough to tell two runs apart.
+struct Checksum {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void str(const std::string& s) { bytes(s.data(), s.size() + 1); }
+  void num(double v) {
+    if (v == 0) v = 0;  // -0 and 0 hash alike
+    bytes(&v, sizeof v);
+  }
+  void num(std::int64_t v) { bytes(&v, sizeof v); }
+};
+
+class Monkey {
+ public:
+  Monkey(const Options& o, teka::Runtime& rt, eng::Backend& backend, fs::path save)
+      : o_(o), rt_(rt), backend_(backend), save_(std::move(save)), rng_(o.seed) {
+    for (const auto& room : rt_.assets.rooms()) {
+      bool coin = false;
+      for (const auto& in : room.instances) coin = coin || in.object == "o_coin";
+      room_has_coin_.push_back(coin);
+    }
+  }
+
+  // Returns the exit code.
+  int run() {
+    start_game();
+    while (events_ < o_.events && !frame_cap_reached()) {
+      if (game_->ended()) {
+        check_save_area();
+        ++restarts_;
+        start_game();
+        continue;
+      }
+      if (game_->dialog_open()) answer_dialog();
+      else send_event();
+    }
+    check_save_area();
+    report();
+    return 0;
+  }
+
+  std::string where() const {
+    std::ostringstream s;
+    s << "seed " << o_.seed << ", frame " << (game_ ? game_->frame_number() : 0) << " of start " << restarts_ + 1
+      << " (" << frames_ << " in all), room " << (game_ && game_->room_index() >= 0 ? game_->room_name() : "-");
+    return s.str();
+  }
+
+ private:
+  // ---------------------------------------------------------------- running the game
+
+  void start_game() {
+    teka::reset_globals();
+    eng::GameOptions go;
+    go.save_dir = save_;
+    go.seed = rng_();
+    go.headless = true;
+    game_.reset();  // the old game's instances go before the new one starts
+    game_ = std::make_unique<eng::Game>(backend_, rt_.assets, rt_.objects, go);
+    game_->log().keep_in_memory(true);
+    game_->start();
+    sum_.str("start");
+    after_frame();
+  }
+
+  bool frame_cap_reached() const { return o_.max_frames >= 0 && frames_ >= o_.max_frames; }
+
+  void step(int n = 1) {
+    for (int i = 0; i < n && !game_->ended() && !frame_cap_reached(); ++i) {
+      game_->frame();
+      ++frames_;
+      after_frame();
+    }
+  }
+
+  void after_frame() {
+    bool entered_global = false;
+    for (const auto& e : game_->log().entries()) {
+      if (e.event == "room") {
+        ++visits_[e.name];
+        sum_.str(e.name);
+        sum_.num(static_cast<std::int64_t>(game_->frame_number()));
+        if (e.name == "r_global") entered_global = true;
+      } else if (e.event == "write") {
+        check_written(e.name, e.value);
+      } else if (e.event == "dialog" || e.event == "message") {
+        ++dialogs_seen_;
+      }
+    }
+    game_->log().clear();
+    check_invariants();
+    if (entered_global) check_loaded_progress();
+  }
+
+  [[noreturn]] void fail(const std::string& what) const { throw Violation(where() + ": " + what); }
+
+  // ---------------------------------------------------------------- invariants
+
+  void check_invariants() {
+    const teka::State& G = teka::G;
+    std::size_t len = eng::utf8::length(G.isi);
+    if (len > kMaxAnswer)
+      fail("the typed answer holds " + std::to_string(len) + " characters (at most " + std::to_string(kMaxAnswer) +
+           "): \"" + G.isi + "\"");
+    int ix = game_->room_index();
+    if (ix >= 0 && room_has_coin_[static_cast<std::size_t>(ix)] && !(G.coins >= 0 && G.coins <= 20))
+      fail("coins " + fmt(G.coins) + " outside 0..20 in a room showing the purse");
+    for (const auto& g : teka::typed_games()) {
+      double v = *g.level;
+      if (!(v >= 0 && v <= g.last + 1))
+        fail("level counter of \"" + g.key + "\" is " + fmt(v) + ", outside 0.." + std::to_string(g.last + 1));
+      best_[g.key] = std::max(best_[g.key], v);
+    }
+  }
+
+  // A score file the game has just written must read back as the number it wrote.
+  void check_written(const std::string& file, double value) {
+    if (!std::isfinite(value)) fail("wrote a value that is not a finite number to " + file + ": " + fmt(value));
+    std::optional<double> back = eng::ini::read_real_opt(save_ / file, "score", "highscore");
+    if (!back) fail(file + " does not read as a number right after the game wrote " + fmt(value));
+    if (*back != value) fail(file + " reads " + fmt(*back) + " right after the game wrote " + fmt(value));
+    written_[file] = value;
+    ++writes_;
+  }
+
+  // Between two starts: every file in the save area reads without fault, and every score file
+  // holds what the game wrote last.
+  void check_save_area() {
+    std::error_code ec;
+    for (fs::directory_iterator it(save_, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      std::optional<double> v = eng::ini::read_real_opt(it->path(), "score", "highscore");
+      std::string name = it->path().filename().string();
+      auto w = written_.find(name);
+      if (w == written_.end()) continue;
+      if (!v) fail(name + " no longer reads as a number (last written " + fmt(w->second) + ")");
+      if (*v != w->second) fail(name + " reads " + fmt(*v) + " but the game last wrote " + fmt(w->second));
+    }
+    if (ec) fail("cannot list the save area " + save_.string() + ": " + ec.message());
+  }
+
+  // Right after start-up the keepers hold what the files hold: progress survives a restart.
+  void check_loaded_progress() {
+    for (const auto& row : teka::keeper_rows()) {
+      double disk = eng::ini::read_real(save_ / row.file, "score", "highscore");
+      if (*row.saved != disk)
+        fail("after start-up " + row.name + " holds " + fmt(*row.saved) + " but " + row.file + " holds " + fmt(disk));
+    }
+  }
+
+  static std::string fmt(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+  }
+
+  // ---------------------------------------------------------------- input
+
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+  float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
+
+  void push(Kind k, float x = 0, float y = 0) {
+    eng::InputEvent e;
+    e.kind = k;
+    e.x = x;
+    e.y = y;
+    game_->push_input(e);
+    ++inputs_;
+  }
+
+  struct Point {
+    float x, y;
+  };
+
+  // Mostly a point inside an instance the player can see (what a finger aims at), else anywhere.
+  Point target() {
+    if (chance(0.8)) {
+      boxes_.clear();
+      game_->for_each_instance([&](eng::Instance& in) {
+        eng::RectF b = in.bbox();
+        if (b.w <= 0 || b.h <= 0) return;
+        float x0 = std::max(0.0f, game_->to_view_x(b.x)), y0 = std::max(0.0f, game_->to_view_y(b.y));
+        float x1 = std::min(kViewW, game_->to_view_x(b.x + b.w)), y1 = std::min(kViewH, game_->to_view_y(b.y + b.h));
+        if (x1 > x0 && y1 > y0) boxes_.push_back({x0, y0, x1 - x0, y1 - y0});
+      });
+      if (!boxes_.empty()) {
+        const eng::RectF& b = boxes_[static_cast<std::size_t>(pick(static_cast<int>(boxes_.size())))];
+        return {uniform(b.x, b.x + b.w), uniform(b.y, b.y + b.h)};
+      }
+    }
+    return {uniform(0, kViewW), uniform(0, kViewH)};
+  }
+
+  void send_event() {
+    ++events_;
+    sum_.num(static_cast<std::int64_t>(game_->frame_number()));
+    int r = pick(100);
+    if (r < 40) {
+      tap(target());
+    } else if (r < 48) {
+      Point p = target();
+      push(Kind::Press, p.x, p.y);
+    } else if (r < 56) {
+      Point p = target();
+      push(Kind::Release, p.x, p.y);
+    } else if (r < 71) {
+      drag();
+    } else if (r < 79) {
+      hold();
+    } else if (r < 82) {
+      push(Kind::Back);
+    } else if (r < 88) {
+      // Several events in one frame, as a fast finger gives.
+      for (int i = 0, n = 2 + pick(4); i < n; ++i) {
+        Point p = target();
+        push(pick(2) ? Kind::Press : Kind::Release, p.x, p.y);
+      }
+    } else {
+      if (!solve()) tap(target());
+    }
+    step(pick(4));
+  }
+
+  void tap(Point p) {
+    push(Kind::Press, p.x, p.y);
+    step(pick(3));
+    push(Kind::Release, p.x, p.y);
+  }
+
+  void drag() {
+    Point p = target();
+    push(Kind::Press, p.x, p.y);
+    step(pick(2));
+    Point to = chance(0.5) ? target() : Point{p.x + uniform(-60, 60), p.y + uniform(-700, 700)};
+    for (int i = 1, n = 2 + pick(6); i <= n; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(n);
+      push(Kind::Move, p.x + (to.x - p.x) * t, p.y + (to.y - p.y) * t);
+      step(pick(2));
+    }
+    push(Kind::Release, to.x, to.y);
+  }
+
+  void hold() {
+    Point p = target();
+    push(Kind::Press, p.x, p.y);
+    step(3 + pick(28));
+    push(Kind::Release, p.x, p.y);
+  }
+
+  // Taps an instance's centre over a frame or two; false when the room has none.
+  bool tap_object(const std::string& name) {
+    eng::ObjId id = game_->object_id(name);
+    eng::Instance* in = id < 0 ? nullptr : game_->first(id);
+    if (!in) return false;
+    eng::RectF b = in->bbox();
+    float x = game_->to_view_x(b.x + b.w / 2), y = game_->to_view_y(b.y + b.h / 2);
+    push(Kind::Press, x, y);
+    step(pick(2));
+    push(Kind::Release, x, y);
+    step(1);
+    return true;
+  }
+
+  static std::string key_object(char c) {
+    if (c == ' ') return "o_spasi";
+    if (c >= '0' && c <= '9') return std::string("o_") + c;
+    if (c == 'A') return "AA_new";
+    if (c == 'X') return "X_X_new";
+    return std::string("X") + c + "_new";
+  }
+
+  // In a typed-answer play room, sometimes types the right answer and checks it, so runs reach
+  // later levels, the relays and the end of each game instead of circling level 1.
+  bool solve() {
+    for (const auto& g : teka::typed_games()) {
+      if (g.play_room != game_->room_name() || g.check == teka::Check::Own) continue;
+      std::string answer = *g.answer;
+      if (answer.empty() || game_->halted()) return false;
+      if (chance(0.2)) answer.pop_back();  // a near miss
+      for (std::size_t n = eng::utf8::length(teka::G.isi); n > 0 && !game_->ended(); --n)
+        if (!tap_object("o_penghapus_write")) return true;
+      for (char c : answer)
+        if (game_->ended() || game_->dialog_open() || !tap_object(key_object(c))) return true;
+      if (!game_->ended()) tap_object(g.check_obj);
+      ++solves_;
+      return true;
+    }
+    return false;
+  }
+
+  void answer_dialog() {
+    ++answers_;
+    const eng::Dialog* d = game_->dialog();
+    int r = pick(10);
+    if (r < 4) {
+      game_->dialog_dismiss();
+    } else if (r < 8) {
+      static const char* const texts[] = {"", "ya", "tidak", "y", "no", "1", "BUDI", "a b c", "ok", "Ω😀", "#;[x]="};
+      std::string t = d && d->kind == eng::Dialog::Kind::Question ? (pick(2) ? "ya" : "tidak")
+                                                                  : texts[pick(static_cast<int>(std::size(texts)))];
+      game_->dialog_answer(t);
+    } else {
+      // Through the dialog's own input path: a tap answers it in the next frame.
+      Point p = target();
+      push(Kind::Press, p.x, p.y);
+      push(Kind::Release, p.x, p.y);
+      step(1);
+    }
+  }
+
+  // ---------------------------------------------------------------- report
+
+  void report() {
+    const teka::State& G = teka::G;
+    Checksum c = sum_;
+    c.str(G.isi);
+    c.num(G.coins);
+    c.num(G.high_coins);
+    c.num(G.klik);
+    c.num(G.geser);
+    c.num(G.klik_geser);
+    for (const auto& row : teka::keeper_rows()) {
+      c.num(*row.level);
+      c.num(*row.saved);
+    }
+    for (const auto& g : teka::typed_games()) c.str(*g.answer);
+    c.num(frames_);
+    std::cout << "teka-monkey: seed " << o_.seed << ": " << events_ << " events (" << inputs_ << " input events, "
+              << solves_ << " typed answers, " << answers_ << " dialog answers), " << frames_ << " frames, "
+              << restarts_ << " restarts, " << writes_ << " score writes, " << dialogs_seen_ << " dialogs\n";
+    std::cout << "rooms reached:\n";
+    for (const auto& [name, n] : visits_) std::cout << "  " << name << " " << n << "\n";
+    std::cout << "highest level counter:\n";
+    for (const auto& g : teka::typed_games())
+      if (g.table) std::cout << "  " << g.key << " " << best_[g.key] << " of " << g.last << "\n";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(c.h));
+    std::cout << "checksum " << buf << "\n";
+  }
+
+  const Options& o_;
+  teka::Runtime& rt_;
+  eng::Backend& backend_;
+  fs::path save_;
+  std::mt19937_64 rng_;
+  std::unique_ptr<eng::Game> game_;
+  std::vector<bool> room_has_coin_;
+  std::vector<eng::RectF> boxes_;
+
+  std::int64_t events_ = 0, inputs_ = 0, frames_ = 0, restarts_ = 0, answers_ = 0, solves_ = 0, writes_ = 0;
+  std::int64_t dialogs_seen_ = 0;
+  std::map<std::string, std::int64_t> visits_;
+  std::map<std::string, double> written_;  // score file → value last written
+  std::map<std::string, double> best_;
+  Checksum sum_;
+};
+
+const char* kUsage = "usage: teka-monkey --seed N --events N [--save-dir DIR] [--max-frames N]\n";
+
+bool parse_args(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* v = argv[++i];
+    if (a == "--seed") {
+      if (!parse_num(v, o.seed)) return false;
+    } else if (a == "--events") {
+      if (!parse_num(v, o.events) || o.events < 0) return false;
+    } else if (a == "--max-frames") {
+      if (!parse_num(v, o.max_frames) || o.max_frames < 0) return false;
+    } else if (a == "--save-dir") {
+      o.save_dir = v;
+      if (o.save_dir.empty()) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse_args(argc, argv, o)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  fs::path save;
+  bool own_save = o.save_dir.empty();
+  if (own_save) {
+    std::string tmpl = (fs::temp_directory_path() / "teka-monkey-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+      std::cerr << "teka-monkey: cannot make a temporary save area\n";
+      return 2;
+    }
+    save = tmpl;
+  } else {
+    save = o.save_dir;
+    std::error_code ec;
+    fs::create_directories(save, ec);
+    if (!fs::is_directory(save, ec)) {
+      std::cerr << "teka-monkey: cannot use the save folder \"" << save.string() << "\"\n";
+      return 2;
+    }
+  }
+
+  int rc = 1;
+  {
+    teka::Runtime rt;
+    std::unique_ptr<eng::Backend> backend;
+    try {
+      teka::load_runtime(rt, teka::default_assets_dir());
+      eng::BackendOptions bo;
+      bo.headless = true;
+      backend = eng::make_backend(bo);
+      backend->init_assets(rt.assets);
+    } catch (const std::exception& e) {
+      std::cerr << "teka-monkey: " << e.what() << "\n";
+      return 1;
+    }
+    Monkey m(o, rt, *backend, save);
+    try {
+      rc = m.run();
+    } catch (const Violation& v) {
+      std::cerr << "teka-monkey: invariant broken: " << v.what() << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << "teka-monkey: the game threw: " << m.where() << ": " << e.what() << "\n";
+    }
+  }
+  std::error_code ec;
+  if (rc == 0 && own_save) fs::remove_all(save, ec);
+  else if (rc != 0) std::cerr << "teka-monkey: save area kept in " << save.string() << "\n";
+  return rc;
+}
