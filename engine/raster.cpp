@@ -86,7 +86,7 @@ Box clip_box(const Bitmap& bm, float x0, float y0, float x1, float y1) {
 // Calls cov(px, py) at each pixel centre of the box and composites the paint with that coverage.
 template <class Cov>
 void paint_box(Bitmap& bm, const Box& b, const Paint& paint, Cov cov) {
-  float col[4];
+  float col[4] = {0, 0, 0, 0};
   if (!paint.gradient) paint.at(0, 0, col);
   for (int y = b.y0; y < b.y1; ++y) {
     float py = y + 0.5f;
@@ -197,6 +197,41 @@ Bitmap text_bitmap(GlyphSource& glyphs, const FontDesc& font, int px, const std:
   return bm;
 }
 
+// Coverage of `src` grown by `r` pixels (a disc, soft-edged), painted in `c`.
+Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
+  int g = std::max(1, static_cast<int>(std::ceil(r)));
+  Bitmap out(src.w + 2 * g, src.h + 2 * g);
+  struct Off {
+    int d;
+    float wgt;
+  };
+  std::vector<Off> offs;
+  for (int dy = -g; dy <= g; ++dy)
+    for (int dx = -g; dx <= g; ++dx) {
+      float wgt = clamp01(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+      if (wgt > 0) offs.push_back({dy * out.w + dx, wgt});
+    }
+  std::vector<float> a(static_cast<std::size_t>(out.w) * out.h, 0.0f);
+  for (int y = 0; y < src.h; ++y)
+    for (int x = 0; x < src.w; ++x) {
+      float sa = src.at(x, y)[3] * (1.0f / 255.0f);
+      if (sa <= 0) continue;
+      float* centre = &a[static_cast<std::size_t>(y + g) * out.w + (x + g)];
+      for (const Off& o : offs) {
+        float v = sa * o.wgt;
+        if (centre[o.d] < v) centre[o.d] = v;
+      }
+    }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::uint8_t* p = &out.px[i * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = static_cast<std::uint8_t>(std::lround(a[i] * c.a));
+  }
+  return out;
+}
+
 void draw_text_shape(Bitmap& bm, const Shape& s, const AssetDB& assets, GlyphSource& glyphs) {
   if (s.text.empty()) return;
   const FontDesc* font = font_for(assets, s.font);
@@ -216,17 +251,10 @@ void draw_text_shape(Bitmap& bm, const Shape& s, const AssetDB& assets, GlyphSou
     blit(bm, sh, left + s.shadow, top + s.shadow, w, h, s.rotation);
   }
   if (s.outline_w > 0) {
-    Bitmap ol = text_bitmap(glyphs, *font, px, s.text, s.outline);
-    // Stamps around rings up to the outline width; enough for the few-pixel outlines labels use.
-    int rings = std::max(1, static_cast<int>(std::ceil(s.outline_w)));
-    for (int r = 1; r <= rings; ++r) {
-      float rad = s.outline_w * r / rings;
-      int steps = std::max(8, static_cast<int>(rad * 6));
-      for (int k = 0; k < steps; ++k) {
-        float a = 2 * kPi * k / steps;
-        blit(bm, ol, left + rad * std::cos(a), top + rad * std::sin(a), w, h, s.rotation);
-      }
-    }
+    // The halo is the glyphs' coverage grown by the outline width, composited once.
+    Bitmap ol = grow_alpha(main, s.outline_w, s.outline);
+    float g = static_cast<float>((ol.w - main.w) / 2);
+    blit(bm, ol, left - g, top - g, w + 2 * g, h + 2 * g, s.rotation);
   }
   blit(bm, main, left, top, w, h, s.rotation);
 }
