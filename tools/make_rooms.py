@@ -21,27 +21,79 @@ TILES = [
 TILE_X = (18, 248)
 TILE_Y0, TILE_DY = 350, 200
 
-# Typed-answer games with a room of the shared design: key, level table, tile, play room,
-# relay room, content object, check, hint, relay object ("" = room code), the hint arrow's y,
-# extra instances [(object, x, y)].
+# Typed-answer games: key, level table, tile, play room, relay room, content object, check,
+# hint, relay object ("" = room code), the hint arrow's place. Optional: the room's height, the
+# keyboard's first row, the background sprite, the coin display's place and instances of the
+# game's own, created before the keyboard in the order given ("before") or after the marks.
 TYPED = [
-    ("vorn", "dolm", "o_main_vorn", "r_dolm", "r_extra_dolm", "o_soal_dan_jawaban_vorn", "o_cek_vorn",
-     "o_petunjuk_vorn", "o_lanjut_vorn", 387, []),
-    ("TK", "tekata", "o_tebak_kata", "r_tekata", "r_extra_tekata", "o_soal_dan_jawaban_TK", "o_ok_cek_tekata",
-     "o_petunjuk_tk", "", 384, []),
-    ("TL", "lucu", "o_main_lucu", "r_lucu", "r_extra_lucu", "o_soal_dan_jawaban_TL", "o_ok_cek_TL",
-     "o_petunjuk_TL", "", 368, []),
-    ("anime", "anime", "o_main_teanime", "r_anime", "r_extra_anime", "o_soal_jawaban_anime", "o_cek_anime",
-     "o_petunjuk_anime", "", 362, []),
-    ("inggris", "inggris", "o_main_inggris", "r_inggris", "r_extra_inggris", "o_soal_jawaban_inggris",
-     "o_cek_inggris", "o_petunjuk_inggris", "", 386, []),
-    ("mos", "mos", "o_tebakan_mos", "r_mos", "r_extra_mos", "o_soal_dan_jawaban_mos", "o_ok_cek_mos",
-     "o_petunjuk_mos_ospek", "o_lanjut_mos", 374, []),
+    dict(key="vorn", table="dolm", tile="o_main_vorn", play="r_dolm", relay="r_extra_dolm",
+         content="o_soal_dan_jawaban_vorn", check="o_cek_vorn", hint="o_petunjuk_vorn",
+         relay_obj="o_lanjut_vorn", arrow=(-200, 387)),
+    dict(key="TK", table="tekata", tile="o_tebak_kata", play="r_tekata", relay="r_extra_tekata",
+         content="o_soal_dan_jawaban_TK", check="o_ok_cek_tekata", hint="o_petunjuk_tk", relay_obj="",
+         arrow=(-200, 384)),
+    dict(key="gambar", table="gambar", tile="o_main_tgr", play="r_gambar", relay="r_extra_gambar",
+         content="o_jawaban_tegambar", check="o_ok_cek_tegambar", hint="o_petunjuk_tgr", relay_obj="",
+         arrow=(-200, 498), height=860, keys=576, bg="spr_bg_gambar_tall",
+         before=[("o_tebak_gambar", 60, 96)]),
+    dict(key="TL", table="lucu", tile="o_main_lucu", play="r_lucu", relay="r_extra_lucu",
+         content="o_soal_dan_jawaban_TL", check="o_ok_cek_TL", hint="o_petunjuk_TL", relay_obj="",
+         arrow=(-200, 368)),
+    dict(key="anime", table="anime", tile="o_main_teanime", play="r_anime", relay="r_extra_anime",
+         content="o_soal_jawaban_anime", check="o_cek_anime", hint="o_petunjuk_anime", relay_obj="",
+         arrow=(-200, 362)),
+    dict(key="inggris", table="inggris", tile="o_main_inggris", play="r_inggris", relay="r_extra_inggris",
+         content="o_soal_jawaban_inggris", check="o_cek_inggris", hint="o_petunjuk_inggris", relay_obj="",
+         arrow=(-200, 386)),
+    dict(key="mos", table="mos", tile="o_tebakan_mos", play="r_mos", relay="r_extra_mos",
+         content="o_soal_dan_jawaban_mos", check="o_ok_cek_mos", hint="o_petunjuk_mos_ospek",
+         relay_obj="o_lanjut_mos", arrow=(-200, 374)),
+    dict(key="kode", table="kode", tile="o_main_kode", play="r_kode", relay="r_extra_kode",
+         content="OS1_kode", content_at=(240, 555), check="ook_kode", hint="o_petunjuk_kode_keras",
+         relay_obj="o_lanjut_kode", arrow=(-200, 588), height=880, keys=600, bg="spr_bg_kode_room",
+         stretch=True, coin=(12, 4), marks=False,
+         before=[("O_CERITA", 0, 0), ("OPSN", 20, 152)],
+         after=[("osenang", 500, 152), ("omarah", 500, 152), ("Openghapus_kode", 10, 504)]),
+    dict(key="hitung", table="hitung", tile="o_main_hitung", play="r_hitung", relay="r_extra_hitung",
+         content="o_jawban_hitgambar", check="o_ok_cek_hitgambar", hint="o_petunjuk_hitgambar",
+         relay_obj="o_lanjut_hitung", arrow=(-200, 460), height=840, keys=556, bg="spr_bg_hitung_tall",
+         before=[("o_hitung_gambar", 60, 96)]),
+    # The speech bubbles stand before the scheduler that hides them; the arrow before the hint
+    # button that hides it.
+    dict(key="drov", table="drov", tile="o_main_drov", play="room49", relay="r_extra_drov",
+         content=None, check="o_cek_drov", hint="o_petunjuk_drov", relay_obj="o_lanjut_drov",
+         arrow=(20, 414), arrow_first=True, bg="spr_bg_drov_room", coin=(155, 272),
+         before=[("o_bicara_soal_drov_1", 0, 0), ("o_bicara_soal_drov_2", 0, 0), ("o_bicara_soal_drov_3", 0, 0),
+                 ("o_bicara_soal_drov_4_kamu", 0, 0), ("o_bicara_soal_drov_5_bertanya", 0, 0),
+                 ("o_activate_bicara_drov", 0, 0), ("o_drov", 0, 124)]),
+    dict(key="masakan", table="masakan", tile="o_main_masakan", play="r_masakan", relay="r_extra_masakan",
+         content="o_soal_jawaban_masakan", check="o_cek_masakan", hint="o_petunjuk_masakan",
+         relay_obj="o_lanjut_masakan", arrow=(180, 410), arrow_first=True, bg="spr_bg_masakan_room",
+         before=[("o_resep_a", 103, -140), ("o_koki", 270, 200)]),
 ]
 
 
 def has_table(name):
     return os.path.exists(os.path.join(ROOT, "content", name + ".json"))
+
+
+def sprite_names():
+    names = set()
+    folder = os.path.join(ROOT, "assets", "sprites")
+    for f in os.listdir(folder):
+        if f.endswith(".json"):
+            with open(os.path.join(folder, f), encoding="utf-8") as fh:
+                text = fh.read()
+            names.update(x.split('"')[0] for x in text.split('"name": "')[1:])
+    return names
+
+
+def ready(t):
+    """A game gets its rooms and tile once its level table and its room's background exist."""
+    return has_table(t["table"]) and t.get("bg", "spr_bg_" + t["key"]) in SPRITES
+
+
+SPRITES = sprite_names()
 
 KEY_ROWS = [
     (["o_%d" % d for d in (1, 2, 3, 4, 5, 6, 7, 8, 9, 0)], 10),
@@ -56,13 +108,13 @@ def inst(o, x, y):
     return {"object": o, "x": x, "y": y}
 
 
-def keyboard():
+def keyboard(y0):
     out = []
     for r, (keys, x0) in enumerate(KEY_ROWS):
         for i, k in enumerate(keys):
-            out.append(inst(k, x0 + i * KEY_DX, KEY_Y0 + r * KEY_DY))
-    out.append(inst("o_penghapus_write", 56 + 7 * KEY_DX, KEY_Y0 + 3 * KEY_DY))
-    out.append(inst("o_spasi", 142, KEY_Y0 + 4 * KEY_DY))
+            out.append(inst(k, x0 + i * KEY_DX, y0 + r * KEY_DY))
+    out.append(inst("o_penghapus_write", 56 + 7 * KEY_DX, y0 + 3 * KEY_DY))
+    out.append(inst("o_spasi", 142, y0 + 4 * KEY_DY))
     return out
 
 
@@ -76,7 +128,7 @@ def menu():
     with open(os.path.join(ROOMS, "RMENU.json"), encoding="utf-8") as f:
         room = json.load(f)
     names = set(TILES)
-    built = {t[2] for t in TYPED if has_table(t[1])}
+    built = {t["tile"] for t in TYPED if ready(t)}
     room["instances"] = [i for i in room["instances"] if i["object"] not in names]
     for n, tile in enumerate(TILES):
         if tile in built:
@@ -88,23 +140,33 @@ def typed():
     order_path = os.path.join(ROOT, "assets", "room_order.json")
     with open(order_path, encoding="utf-8") as f:
         order = json.load(f)
-    for key, table, _tile, play, relay, content, check, hint, relay_obj, arrow_y, extra in TYPED:
-        if not has_table(table):
+    for t in TYPED:
+        if not ready(t):
             continue
-        insts = [inst(content, 0, 0)] + [inst(*e) for e in extra] + keyboard() + [
-            inst(hint, 10, KEY_Y0 + 4 * KEY_DY),
-            inst(check, 350, KEY_Y0 + 4 * KEY_DY),
-            inst("o_arah", -200, arrow_y),
-            inst("o_benar", 1000, 220),
-            inst("o_salah", 1000, 220),
-            inst("o_coin", 12, 12),
-            inst("OBACKTOMENU", 0, 0),
-        ]
-        save({"name": play, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
-              "background": {"color": "#3b6fd8", "sprite": "spr_bg_" + key}, "instances": insts})
-        r = {"name": relay, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
-             "background": {"color": "#3b6fd8", "sprite": "spr_bg_" + key},
-             "instances": [inst(relay_obj, 0, 0)] if relay_obj else []}
+        key, play, relay, relay_obj = t["key"], t["play"], t["relay"], t["relay_obj"]
+        height, y0 = t.get("height", 800), t.get("keys", KEY_Y0)
+        bottom = y0 + 4 * KEY_DY
+        arrow = [inst("o_arah", *t["arrow"])]
+        insts = []
+        if t["content"]:
+            insts.append(inst(t["content"], *t.get("content_at", (0, 0))))
+        insts += [inst(*e) for e in t.get("before", [])]
+        if t.get("arrow_first"):
+            insts += arrow
+        insts += keyboard(y0) + [inst(t["hint"], 10, bottom), inst(t["check"], 350, bottom)]
+        if not t.get("arrow_first"):
+            insts += arrow
+        if t.get("marks", True):
+            insts += [inst("o_benar", 1000, 220), inst("o_salah", 1000, 220)]
+        insts += [inst(*e) for e in t.get("after", [])]
+        insts += [inst("o_coin", *t.get("coin", (12, 12))), inst("OBACKTOMENU", 0, 0)]
+        bg = {"color": "#3b6fd8", "sprite": t.get("bg", "spr_bg_" + key)}
+        if t.get("stretch"):
+            bg["stretch"] = True
+        save({"name": play, "width": 480, "height": height, "speed": 30, "view": [0, 0, 480, height],
+              "background": bg, "instances": insts})
+        r = {"name": relay, "width": 480, "height": height, "speed": 30, "view": [0, 0, 480, height],
+             "background": bg, "instances": [inst(relay_obj, 0, 0)] if relay_obj else []}
         if not relay_obj:
             r["code"] = "relay_" + key
         save(r)
