@@ -78,13 +78,21 @@ def has_table(name):
 
 
 def sprite_names():
+    """Every sprite name the sprite files describe, templates expanded."""
     names = set()
     folder = os.path.join(ROOT, "assets", "sprites")
-    for f in os.listdir(folder):
-        if f.endswith(".json"):
-            with open(os.path.join(folder, f), encoding="utf-8") as fh:
-                text = fh.read()
-            names.update(x.split('"')[0] for x in text.split('"name": "')[1:])
+    for f in sorted(os.listdir(folder)):
+        if not f.endswith(".json"):
+            continue
+        with open(os.path.join(folder, f), encoding="utf-8") as fh:
+            data = json.load(fh)
+        for spr in data if isinstance(data, list) else data.get("sprites", []):
+            name = spr.get("name", "")
+            for values in spr.get("each", [{}]):
+                n = name
+                for k, v in values.items():
+                    n = n.replace("${" + k + "}", str(v))
+                names.add(n)
     return names
 
 

@@ -169,11 +169,14 @@ class Monkey {
     int ix = game_->room_index();
     if (ix >= 0 && room_has_coin_[static_cast<std::size_t>(ix)] && !(G.coins >= 0 && G.coins <= 20))
       fail("coins " + fmt(G.coins) + " outside 0..20 in a room showing the purse");
-    for (const auto& g : teka::typed_games()) {
+    const auto& games = teka::typed_games();
+    best_.resize(games.size());
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      const teka::TypedGame& g = games[i];
       double v = *g.level;
       if (!(v >= 0 && v <= g.last + 1))
         fail("level counter of \"" + g.key + "\" is " + fmt(v) + ", outside 0.." + std::to_string(g.last + 1));
-      best_[g.key] = std::max(best_[g.key], v);
+      best_[i] = std::max(best_[i], v);
     }
   }
 
@@ -312,7 +315,7 @@ class Monkey {
     push(Kind::Release, p.x, p.y);
   }
 
-  // Taps an instance's centre over a frame or two; false when the room has none.
+  // Taps an instance's centre, press and release in one frame; false when the room has none.
   bool tap_object(const std::string& name) {
     eng::ObjId id = game_->object_id(name);
     eng::Instance* in = id < 0 ? nullptr : game_->first(id);
@@ -320,7 +323,6 @@ class Monkey {
     eng::RectF b = in->bbox();
     float x = game_->to_view_x(b.x + b.w / 2), y = game_->to_view_y(b.y + b.h / 2);
     push(Kind::Press, x, y);
-    step(pick(2));
     push(Kind::Release, x, y);
     step(1);
     return true;
@@ -396,8 +398,9 @@ class Monkey {
     std::cout << "rooms reached:\n";
     for (const auto& [name, n] : visits_) std::cout << "  " << name << " " << n << "\n";
     std::cout << "highest level counter:\n";
-    for (const auto& g : teka::typed_games())
-      if (g.table) std::cout << "  " << g.key << " " << best_[g.key] << " of " << g.last << "\n";
+    const auto& games = teka::typed_games();
+    for (std::size_t i = 0; i < games.size() && i < best_.size(); ++i)
+      if (games[i].table) std::cout << "  " << games[i].key << " " << best_[i] << " of " << games[i].last << "\n";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(c.h));
     std::cout << "checksum " << buf << "\n";
@@ -416,7 +419,7 @@ class Monkey {
   std::int64_t dialogs_seen_ = 0;
   std::map<std::string, std::int64_t> visits_;
   std::map<std::string, double> written_;  // score file → value last written
-  std::map<std::string, double> best_;
+  std::vector<double> best_;  // highest level counter seen, per typed-answer game
   Checksum sum_;
 };
 
