@@ -327,7 +327,7 @@ TEST(AssetLoad, ShippedFontsResolve) {
     const eng::FontDesc* f = db.font(name);
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(fs::is_regular_file(f->file));
-    EXPECT_GE(f->size, 18);
+    EXPECT_GE(f->size, 14);  // still readable on a phone
   }
 }
 

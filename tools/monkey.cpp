@@ -8,6 +8,7 @@
 // same save area, so one run also covers many start-ups over saved progress.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -263,21 +264,21 @@ class Monkey {
     ++events_;
     sum_.num(static_cast<std::int64_t>(game_->frame_number()));
     int r = pick(100);
-    if (r < 40) {
+    if (r < 46) {
       tap(target());
-    } else if (r < 48) {
+    } else if (r < 54) {
       Point p = target();
       push(Kind::Press, p.x, p.y);
-    } else if (r < 56) {
+    } else if (r < 62) {
       Point p = target();
       push(Kind::Release, p.x, p.y);
-    } else if (r < 71) {
+    } else if (r < 77) {
       drag();
-    } else if (r < 79) {
+    } else if (r < 85) {
       hold();
-    } else if (r < 82) {
-      push(Kind::Back);
     } else if (r < 88) {
+      push(Kind::Back);
+    } else if (r < 94) {
       // Several events in one frame, as a fast finger gives.
       for (int i = 0, n = 2 + pick(4); i < n; ++i) {
         Point p = target();
@@ -296,10 +297,25 @@ class Monkey {
   }
 
   void drag() {
-    Point p = target();
+    Point p = target(), to = target();
+    if (chance(0.35)) {
+      // A deliberate scroll that brings some instance of the room, seen or not, into the middle.
+      std::vector<eng::RectF> all;
+      game_->for_each_instance([&](eng::Instance& in) {
+        eng::RectF r = in.bbox();
+        if (r.w > 0 && r.h > 0) all.push_back(r);
+      });
+      if (!all.empty()) {
+        const eng::RectF& r = all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+        float d = std::clamp(game_->to_view_y(r.y + r.h / 2) - kViewH / 2, -kViewH + 40, kViewH - 40);
+        p = {uniform(0, kViewW), kViewH / 2 + d / 2};
+        to = {p.x + uniform(-20, 20), kViewH / 2 - d / 2};
+      }
+    } else if (chance(0.5)) {
+      to = {std::clamp(p.x + uniform(-60, 60), 0.0f, kViewW - 1), uniform(0, kViewH)};
+    }
     push(Kind::Press, p.x, p.y);
     step(pick(2));
-    Point to = chance(0.5) ? target() : Point{p.x + uniform(-60, 60), p.y + uniform(-700, 700)};
     for (int i = 1, n = 2 + pick(6); i <= n; ++i) {
       float t = static_cast<float>(i) / static_cast<float>(n);
       push(Kind::Move, p.x + (to.x - p.x) * t, p.y + (to.y - p.y) * t);
@@ -308,10 +324,11 @@ class Monkey {
     push(Kind::Release, to.x, to.y);
   }
 
+  // Mostly short holds; some pass the 20 frames after which a hold counter starts over.
   void hold() {
     Point p = target();
     push(Kind::Press, p.x, p.y);
-    step(3 + pick(28));
+    step(chance(0.2) ? 18 + pick(10) : 2 + pick(8));
     push(Kind::Release, p.x, p.y);
   }
 
