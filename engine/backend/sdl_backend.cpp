@@ -84,7 +84,9 @@ class SdlCore : public Backend {
   bool drawing() const override { return drawing_; }
 
   ImageId upload(const Bitmap& bm) override {
-    images_.push_back(Image{bm, nullptr});  // the texture is made on first draw
+    bool opaque = !bm.empty();
+    for (std::size_t i = 3; opaque && i < bm.px.size(); i += 4) opaque = bm.px[i] == 255;
+    images_.push_back(Image{bm, nullptr, opaque});  // the texture is made on first draw
     return static_cast<ImageId>(images_.size()) - 1;
   }
 
@@ -110,6 +112,8 @@ class SdlCore : public Backend {
     if (!drawing_ || img < 0 || static_cast<std::size_t>(img) >= images_.size()) return;
     Image& im = images_[static_cast<std::size_t>(img)];
     if (!im.tex && !(im.tex = make_texture(im.bm))) return;
+    // Opaque pictures (backgrounds) are copied without blending, unless faded.
+    if (im.opaque) SDL_SetTextureBlendMode(im.tex.get(), alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
                  static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
     copy(im.tex.get(), &src, dx, dy, dw, dh, alpha, angle_deg, ox, oy);
@@ -176,6 +180,7 @@ class SdlCore : public Backend {
   struct Image {
     Bitmap bm;
     Ptr<SDL_Texture> tex;
+    bool opaque = false;
   };
   struct TextBlock {
     Ptr<SDL_Texture> tex;
