@@ -14,6 +14,8 @@ std::vector<std::string> check_TK(const teka::ContentTable& t);       // tests/c
 std::vector<std::string> check_anime(const teka::ContentTable& t);    // tests/content_rules_anime.cpp
 std::vector<std::string> check_inggris(const teka::ContentTable& t);  // tests/content_rules_inggris.cpp
 std::vector<std::string> check_mos(const teka::ContentTable& t);      // tests/content_rules_mos.cpp
+std::vector<std::string> check_kode(const teka::ContentTable& t);     // tests/content_rules_kode.cpp
+std::vector<std::string> check_gambar(const teka::ContentTable& t);   // tests/content_rules_gambar.cpp
 std::vector<std::string> check_masakan(const teka::ContentTable& t);  // tests/content_rules_masakan.cpp
 std::vector<std::string> check_drov(const teka::ContentTable& t);     // tests/content_rules_drov.cpp
 std::vector<std::string> check_hitung(const teka::ContentTable& t, const std::string& pictures = "");  // tests/content_rules_hitung.cpp; pictures: sprite JSON text, "" reads assets/sprites/hitung.json

@@ -13,7 +13,11 @@ BUILD=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTEKA_FUZZ=ON -DTEKA_SANITIZE=ON -DTEKA_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target "${TARGETS[@]/#/teka-fuzz-}"
+mkdir -p "$BUILD"
+if ! cmake --build "$BUILD" -j "$(nproc)" --target "${TARGETS[@]/#/teka-fuzz-}" >"$BUILD/build.log" 2>&1; then
+  cat "$BUILD/build.log"
+  exit 1
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -96,8 +96,14 @@ class Monkey {
         start_game();
         continue;
       }
-      if (game_->dialog_open()) answer_dialog();
-      else send_event();
+      if (game_->dialog_open()) {
+        // A dialog that comes back however it is answered would lock the player out.
+        if (++answers_in_a_row_ > 1000) fail("a dialog keeps reopening after 1000 answers");
+        answer_dialog();
+      } else {
+        answers_in_a_row_ = 0;
+        send_event();
+      }
     }
     check_save_area();
     report();
@@ -433,7 +439,7 @@ class Monkey {
   std::vector<eng::RectF> boxes_;
 
   std::int64_t events_ = 0, inputs_ = 0, frames_ = 0, restarts_ = 0, answers_ = 0, solves_ = 0, writes_ = 0;
-  std::int64_t dialogs_seen_ = 0;
+  std::int64_t dialogs_seen_ = 0, answers_in_a_row_ = 0;
   std::map<std::string, std::int64_t> visits_;
   std::map<std::string, double> written_;  // score file → value last written
   std::vector<double> best_;  // highest level counter seen, per typed-answer game
