@@ -167,8 +167,8 @@ def group(glyphs, x, y, size):
     """Several emoji drawn as one part, inside a box of `size`."""
     n = len(glyphs)
     if n == 2:
-        s = size * 0.72
-        return [emoji(glyphs[0], x - size * 0.25, y - size * 0.05, s), emoji(glyphs[1], x + size * 0.25, y + size * 0.05, s)]
+        s = size * 0.7
+        return [emoji(glyphs[0], x - size * 0.22, y - size * 0.05, s), emoji(glyphs[1], x + size * 0.22, y + size * 0.05, s)]
     if n == 3:
         s = size * 0.56
         spots = [(0, -0.25), (-0.3, 0.24), (0.3, 0.24)]
@@ -178,9 +178,9 @@ def group(glyphs, x, y, size):
 
 def kerupuk(x, y, size, pal):
     """A round shrimp cracker hanging from a string, as at the Independence Day contest."""
-    r = size * 0.42
-    out = [{"line": [x - size * 0.55, y - r - 16, x + size * 0.55, y - r - 16], "outline": "#8a6a3a", "outline_w": 3},
-           {"line": [x, y - r - 16, x, y - r + 4], "outline": "#8a6a3a", "outline_w": 2}]
+    r = size * 0.46
+    out = [{"line": [x - size * 0.55, y - r - 6, x + size * 0.55, y - r - 6], "outline": "#8a6a3a", "outline_w": 3},
+           {"line": [x, y - r - 6, x, y - r + 8], "outline": "#8a6a3a", "outline_w": 2}]
     pts = []
     for i in range(28):
         a = 2 * math.pi * i / 28
@@ -241,8 +241,7 @@ def scene_gula(pal):
         out.append({"rect": [cx - 25, cy - 25, 50, 50], "r": 7, "fill": "#ffffff", "fill2": "#eef0f4",
                     "outline": "#b9c0cc", "outline_w": 3})
         out.append({"rect": [cx - 17, cy - 19, 22, 8], "r": 4, "fill": "#ffffffd0"})
-        for dx, dy in [(-8, 4), (6, -6), (9, 10), (-4, 14)]:
-            out.append({"ellipse": [cx + dx - 2, cy + dy - 2, 4, 4], "fill": "#d5dae3"})
+    out += [sparkle(118, 138, 9, "#ffffff"), sparkle(250, 150, 7, "#ffffff")]
     out.append(emoji("🐜", 62, 284, 92, rotation=20))
     out.append(emoji("🐜", 298, 284, 92, rotation=-20))
     out.append(emoji("🐜", 298, 118, 76, rotation=-40))

@@ -428,7 +428,7 @@ def clear_button():
 
 
 def room_background():
-    W, H = 480, 864
+    W, H = 480, 880  # the play room's size (tools/make_rooms.py), so its stretch changes nothing
     s = [{"rect": [0, 0, W, H], "fill": "#1597b8", "fill2": "#117c97"}]
     for k in range(-15, 9):  # diagonal stripes
         x = 64 * k
