@@ -3,9 +3,11 @@
 //
 //   teka-monkey --seed N --events N [--save-dir DIR] [--max-frames N]
 //
-// Input comes from its own seeded generator, so one seed always gives the same run; the final
-// checksum (room sequence and globals) shows it. When the game quits it is started again on the
-// same save area, so one run also covers many start-ups over saved progress.
+// An event is one gesture: a tap, a lone press or release, a drag, a hold, a back key, a burst
+// of presses and releases in one frame, or typing an answer. Input comes from the tool's own
+// seeded generator, so one seed always gives the same run; the final checksum (room sequence and
+// globals) shows it. When the game quits it is started again on the same save area, so one run
+// also covers many start-ups over saved progress.
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,12 +123,12 @@ class Monkey {
   // ---------------------------------------------------------------- running the game
 
   void start_game() {
+    game_.reset();  // the old game's instances go before the new one starts
     teka::reset_globals();
     eng::GameOptions go;
     go.save_dir = save_;
     go.seed = rng_();
     go.headless = true;
-    game_.reset();  // the old game's instances go before the new one starts
     game_ = std::make_unique<eng::Game>(backend_, rt_.assets, rt_.objects, go);
     game_->log().keep_in_memory(true);
     game_->start();
@@ -144,8 +146,10 @@ class Monkey {
     }
   }
 
+  // The save area changes only through the game's writes and the keepers' start-up, so it is
+  // read again after exactly those frames rather than after every one.
   void after_frame() {
-    bool entered_global = false;
+    bool entered_global = false, wrote = false;
     for (const auto& e : game_->log().entries()) {
       if (e.event == "room") {
         ++visits_[e.name];
@@ -154,6 +158,7 @@ class Monkey {
         if (e.name == "r_global") entered_global = true;
       } else if (e.event == "write") {
         check_written(e.name, e.value);
+        wrote = true;
       } else if (e.event == "dialog" || e.event == "message") {
         ++dialogs_seen_;
       }
@@ -161,6 +166,7 @@ class Monkey {
     game_->log().clear();
     check_invariants();
     if (entered_global) check_loaded_progress();
+    if (entered_global || wrote) check_save_area();
   }
 
   [[noreturn]] void fail(const std::string& what) const { throw Violation(where() + ": " + what); }
@@ -197,8 +203,8 @@ class Monkey {
     ++writes_;
   }
 
-  // Between two starts: every file in the save area reads without fault, and every score file
-  // holds what the game wrote last.
+  // Every file in the save area reads without fault, and every score file the game wrote holds
+  // what it wrote last.
   void check_save_area() {
     std::error_code ec;
     for (fs::directory_iterator it(save_, ec), end; !ec && it != end; it.increment(ec)) {

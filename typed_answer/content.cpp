@@ -21,7 +21,7 @@ ContentTable ContentTable::parse(const std::string& text, const std::string& fil
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse_error, and out_of_range for numbers like 1E555
     throw ContentError(file + ": not valid JSON: " + e.what());
   }
   if (!j.is_object() || !j.contains("rows") || !j["rows"].is_array())
