@@ -8,6 +8,7 @@
 #include "app/setup.hpp"
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
+#include "shell/state.hpp"
 
 namespace {
 
@@ -61,6 +62,16 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of a typed-answer play room with its keyboard, question and hint.
+void BM_TypedRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_dolm");
+  teka::G.skora = 1;
+  g->set_rasterise(true);
+  for (int i = 0; i < 200; ++i) g->frame();  // the question typed out, caches warm
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_TypedRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame: loading assets, opening fonts, entering the first room.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -87,6 +98,15 @@ void BM_HeadlessMenuFrame(benchmark::State& state) {
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessMenuFrame)->Unit(benchmark::kNanosecond);
+
+// Headless frames of a typed-answer play room, not rasterised.
+void BM_HeadlessTypedRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_dolm");
+  teka::G.skora = 1;
+  for (auto _ : state) g->frame();
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessTypedRoomFrame)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -198,9 +198,13 @@ class SdlCore : public Backend {
 
   Ptr<SDL_Texture> make_texture(const Bitmap& bm) {
     if (bm.empty() || bm.px.size() != static_cast<std::size_t>(bm.w) * bm.h * 4) return nullptr;
-    Ptr<SDL_Texture> t(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bm.w, bm.h));
+    // ARGB8888 on both sides lets SDL's software renderer take its fast blending path.
+    Ptr<SDL_Texture> t(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bm.w, bm.h));
     if (!t) return nullptr;
-    SDL_UpdateTexture(t.get(), nullptr, bm.px.data(), bm.w * 4);
+    std::vector<std::uint8_t> argb(bm.px.size());
+    SDL_ConvertPixels(bm.w, bm.h, SDL_PIXELFORMAT_RGBA32, bm.px.data(), bm.w * 4, SDL_PIXELFORMAT_ARGB8888,
+                      argb.data(), bm.w * 4);
+    SDL_UpdateTexture(t.get(), nullptr, argb.data(), bm.w * 4);
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);  // the hint alone is lost when SDL quits
     return t;
@@ -216,6 +220,11 @@ class SdlCore : public Backend {
     if (dw == 0 || dh == 0) return;
     SDL_SetTextureAlphaMod(tex, alpha_byte(alpha));
     SDL_FRect dst{dx, dy, dw, dh};
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
+      // The plain copy keeps the software renderer on its direct blit.
+      SDL_RenderCopyF(ren_.get(), tex, src, &dst);
+      return;
+    }
     SDL_FPoint pivot{ox, oy};
     SDL_RenderCopyExF(ren_.get(), tex, src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
   }
@@ -313,7 +322,7 @@ class HeadlessBackend final : public SdlCore {
     if (!surface_ || surface_->w != w || surface_->h != h) {
       set_renderer(nullptr);
       have_frame_ = false;
-      surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+      surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
       if (!surface_) return;
       set_renderer(SDL_CreateSoftwareRenderer(surface_.get()));
     }
