@@ -133,15 +133,24 @@ def save(room):
         f.write("\n")
 
 
+FOOTER = {"ONILAIRATING": (22, 40), "object635": (172, 40), "OSHARE": (322, 40), "o_tomb_keluar": (180, 130)}
+
+
 def menu():
+    """Tiles of the playable games in order, two to a row, then the footer buttons; the room is
+    as tall as what it holds."""
     with open(os.path.join(ROOMS, "RMENU.json"), encoding="utf-8") as f:
         room = json.load(f)
     names = set(TILES)
     built = {t["tile"] for t in TYPED if ready(t)}
-    room["instances"] = [i for i in room["instances"] if i["object"] not in names]
-    for n, tile in enumerate(TILES):
-        if tile in built:
-            room["instances"].append(inst(tile, TILE_X[n % 2], TILE_Y0 + (n // 2) * TILE_DY))
+    room["instances"] = [i for i in room["instances"] if i["object"] not in names and i["object"] not in FOOTER]
+    placed = [tile for tile in TILES if tile in built]
+    for n, tile in enumerate(placed):
+        room["instances"].append(inst(tile, TILE_X[n % 2], TILE_Y0 + (n // 2) * TILE_DY))
+    end = TILE_Y0 + ((len(placed) + 1) // 2) * TILE_DY
+    for obj, (x, dy) in FOOTER.items():
+        room["instances"].append(inst(obj, x, end + dy))
+    room["height"] = max(room["view"][3], end + 240)
     save(room)
 
 
