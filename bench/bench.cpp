@@ -72,8 +72,9 @@ void BM_TypedRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedRoomFrame)->Unit(benchmark::kMicrosecond);
 
-// Launch to the first drawn frame: loading assets, opening fonts, entering the first room.
-void BM_StartupToFirstFrame(benchmark::State& state) {
+// Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
+// the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
+void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
   for (auto _ : state) {
     teka::Runtime rt;
     teka::load_runtime(rt, teka::default_assets_dir());
@@ -84,11 +85,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     o.save_dir = world().save;
     eng::Game g(*backend, rt.assets, rt.objects, o);
     g.start();
+    while (g.room_name() != "RMENU") g.frame();
     g.set_rasterise(true);
     g.frame();
   }
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaunchToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Headless frames, not rasterised: the speed tests and the monkey run get.
 void BM_HeadlessMenuFrame(benchmark::State& state) {
