@@ -123,6 +123,8 @@ void Game::start() {
   if (!opts_.start_room.empty() && ix < 0) throw AssetError("no room named \"" + opts_.start_room + "\"");
   if (opts_.start_room.empty()) ix = assets_.room_index(assets_.room_order().front());
   log_.set_frame(0);
+  // A crash in the middle of a save leaves its temporary file behind; the save itself is whole.
+  if (!opts_.save_dir.empty()) ini::remove_stale_temps(opts_.save_dir);
   enter_room(ix);
 }
 

@@ -160,6 +160,27 @@ bool write_real(const std::filesystem::path& file, std::string_view section, std
   return write_file_atomic(file, out);
 }
 
+int remove_stale_temps(const std::filesystem::path& dir) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    // ".NAME.tmpPID_N"
+    auto tmp = name.rfind(".tmp");
+    if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp == 0) continue;
+    std::string_view tail(name);
+    tail.remove_prefix(tmp + 4);
+    auto us = tail.find('_');
+    auto digits = [](std::string_view v) {
+      return !v.empty() && v.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (us == std::string_view::npos || !digits(tail.substr(0, us)) || !digits(tail.substr(us + 1))) continue;
+    if (!entry.is_regular_file(ec)) continue;
+    if (std::filesystem::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
 bool create_empty(const std::filesystem::path& file) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd >= 0) { ::close(fd); return true; }

@@ -25,6 +25,10 @@ std::string format_real(double value);
 // Parses a value as written in an ini file (optional quotes and blanks); nullopt unless finite.
 std::optional<double> parse_real(std::string_view text);
 
+// Removes the temporary files that writes interrupted by a crash left in `dir` (only names of
+// the form write_file_atomic uses); returns how many were removed.
+int remove_stale_temps(const std::filesystem::path& dir);
+
 // Writes `data` to `file` atomically (same-folder temp, fsync, rename, fsync of the folder).
 bool write_file_atomic(const std::filesystem::path& file, std::string_view data);
 

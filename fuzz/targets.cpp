@@ -41,19 +41,20 @@ std::string text_of(const std::uint8_t* data, std::size_t size) {
 }
 
 // One scratch folder per process, in memory when the machine has /dev/shm: the writes fsync.
+// Kept on the heap so that it outlives the exit handler that removes it.
 const fs::path& scratch() {
-  static const fs::path dir = [] {
+  static const fs::path* dir = [] {
     std::error_code ec;
     fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("teka-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(d);
+    auto* d = new fs::path(base / ("teka-fuzz-" + std::to_string(::getpid())));
+    fs::create_directories(*d);
     std::atexit([] {
       std::error_code e;
-      fs::remove_all(dir, e);
+      fs::remove_all(*dir, e);
     });
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 }  // namespace

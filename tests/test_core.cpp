@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -470,4 +472,16 @@ TEST(EngineLogEntry, FieldsPresentByEvent) {
   EXPECT_EQ(j["value"].get<double>(), 0.1);
   EXPECT_EQ(j["name"], "coins.ini");
   EXPECT_FALSE(j.contains("text"));
+}
+
+TEST(IniTemps, StaleTemporaryFilesAreRemovedAndOthersKept) {
+  auto dir = std::filesystem::temp_directory_path() / ("teka-temps-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const char* name : {".dolm.ini.tmp123_0", ".coins.ini.tmp9_41", ".hidden", "dolm.ini", ".x.tmp12", ".y.tmpab_1"})
+    std::ofstream(dir / name) << "x";
+  EXPECT_EQ(eng::ini::remove_stale_temps(dir), 2);
+  for (const char* kept : {".hidden", "dolm.ini", ".x.tmp12", ".y.tmpab_1"}) EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+  EXPECT_FALSE(std::filesystem::exists(dir / ".dolm.ini.tmp123_0"));
+  std::filesystem::remove_all(dir);
 }

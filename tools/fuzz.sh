@@ -33,7 +33,11 @@ done
 failed=()
 for i in "${!TARGETS[@]}"; do
   t=${TARGETS[$i]}
-  if wait "${pids[$i]}"; then
+  status=0
+  wait "${pids[$i]}" || status=$?
+  # A crashed fuzzer never ran its exit handlers: its scratch folder goes here.
+  rm -rf "/dev/shm/teka-fuzz-${pids[$i]}" "${TMPDIR:-/tmp}/teka-fuzz-${pids[$i]}"
+  if [ "$status" -eq 0 ]; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD/logs/$t.log" | grep -o '[0-9]*$' || echo "?")
     echo "fuzz $t: ok, $runs runs in ${SECONDS_EACH}s"
   else

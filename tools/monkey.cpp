@@ -310,8 +310,10 @@ class Monkey {
 
   void drag() {
     Point p = target(), to = target();
-    if (chance(0.35)) {
-      // A deliberate scroll that brings some instance of the room, seen or not, into the middle.
+    // In a room taller than the screen (the menu) most drags scroll on purpose: they bring some
+    // instance, seen or not, into the middle, so the games far down the menu get played too.
+    bool tall = game_->room_height() > game_->view_h();
+    if (chance(tall ? 0.6 : 0.2)) {
       std::vector<eng::RectF> all;
       game_->for_each_instance([&](eng::Instance& in) {
         eng::RectF r = in.bbox();
