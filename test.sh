@@ -11,8 +11,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Smoke run of the real program: headless, a screenshot of the start room.
 build-asan/teka-ria --headless --frames 60 --save-dir "$(mktemp -d)" --seed 1 --screenshot build-asan/smoke.png
-ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 # Short fuzzing of every input format the game reads (clang's libFuzzer, in build-fuzz/).
 if command -v clang++ >/dev/null 2>&1; then
   tools/fuzz.sh 15
 fi
+# The test suite last, so its summary closes the output.
+ctest --test-dir build-asan --output-on-failure -j "$JOBS"
