@@ -5,10 +5,14 @@
 
 #include "app/setup.hpp"
 #include "tests/content_rules.hpp"
+#include "tests/content_test_util.hpp"
 #include "typed_answer/content.hpp"
 
 using teka::ContentError;
 using teka::ContentTable;
+
+using rules::has_fault;
+using rules::joined;
 
 namespace {
 
@@ -22,18 +26,6 @@ std::string to_json(const ContentTable& t) {
   nlohmann::json rows = nlohmann::json::array();
   for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"question", r.question}, {"hint1", r.hint1}, {"hint2", r.hint2}});
   return nlohmann::json{{"rows", rows}}.dump();
-}
-
-bool has_fault(const std::vector<std::string>& faults, const std::string& part) {
-  for (auto& f : faults)
-    if (f.find(part) != std::string::npos) return true;
-  return false;
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += x + "\n";
-  return s;
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/content_rules.hpp"
+#include "tests/content_test_util.hpp"
 #include "typed_answer/content.hpp"
 
 namespace rules {
 // Counts behind check_TK, for the log; defined next to it (the shared header lists only checks).
 std::string summary_TK(const teka::ContentTable& t);
 }  // namespace rules
+
+using rules::has_fault;
+using rules::joined;
 
 namespace {
 
@@ -30,16 +34,6 @@ json as_json(const ContentTable& t) {
 }
 
 std::vector<std::string> check(const json& j) { return rules::check_TK(ContentTable::parse(j.dump(), "bad.json", {"answer"})); }
-
-bool has_fault(const std::vector<std::string>& faults, const std::string& part) {
-  return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(part) != std::string::npos; });
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += x + "\n";
-  return s;
-}
 
 }  // namespace
 

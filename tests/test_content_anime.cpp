@@ -4,9 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/content_rules.hpp"
+#include "tests/content_test_util.hpp"
 #include "typed_answer/content.hpp"
 
 using teka::ContentTable;
+
+using rules::has_fault;
+using rules::joined;
 
 namespace {
 
@@ -22,18 +26,6 @@ nlohmann::json rows_of(const ContentTable& t) {
 
 std::vector<std::string> check(const nlohmann::json& rows) {
   return rules::check_anime(ContentTable::parse(nlohmann::json{{"rows", rows}}.dump(), "bad.json", {"answer", "question"}));
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += x + "\n";
-  return s;
-}
-
-bool has_fault(const std::vector<std::string>& faults, const std::string& part) {
-  for (auto& f : faults)
-    if (f.find(part) != std::string::npos) return true;
-  return false;
 }
 
 }  // namespace

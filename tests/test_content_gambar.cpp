@@ -11,9 +11,13 @@
 
 #include "engine/assets.hpp"
 #include "tests/content_rules.hpp"
+#include "tests/content_test_util.hpp"
 #include "typed_answer/content.hpp"
 
 using teka::ContentTable;
+
+using rules::has_fault;
+using rules::joined;
 
 namespace {
 
@@ -30,18 +34,6 @@ nlohmann::json as_json(const ContentTable& t) {
 
 std::vector<std::string> faults_of(const nlohmann::json& j) {
   return rules::check_gambar(ContentTable::parse(j.dump(), "gambar.json", kFields));
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += x + "\n";
-  return s;
-}
-
-bool has_fault(const std::vector<std::string>& faults, const std::string& part) {
-  for (auto& f : faults)
-    if (f.find(part) != std::string::npos) return true;
-  return false;
 }
 
 // A new answer with its hints, hiding the second letter of the first word.

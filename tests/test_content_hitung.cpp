@@ -8,9 +8,13 @@
 #include <sstream>
 
 #include "tests/content_rules.hpp"
+#include "tests/content_test_util.hpp"
 #include "typed_answer/content.hpp"
 
 using teka::ContentTable;
+
+using rules::has_fault;
+using rules::joined;
 
 namespace {
 
@@ -33,18 +37,6 @@ nlohmann::json pictures() {
 
 std::vector<std::string> faults_of(const nlohmann::json& table, const nlohmann::json& pics) {
   return rules::check_hitung(ContentTable::parse(table.dump(), "hitung.json", {"answer", "hint1", "hint2"}), pics.dump());
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += x + "\n";
-  return s;
-}
-
-bool has_fault(const std::vector<std::string>& faults, const std::string& part) {
-  for (auto& f : faults)
-    if (f.find(part) != std::string::npos) return true;
-  return false;
 }
 
 // The shapes of level `level`'s picture.

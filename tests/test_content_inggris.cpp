@@ -5,9 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/content_rules.hpp"
+#include "tests/content_test_util.hpp"
 #include "typed_answer/content.hpp"
 
 using teka::ContentTable;
+
+using rules::has_fault;
+using rules::joined;
 
 namespace {
 
@@ -23,12 +27,6 @@ nlohmann::json as_json(const ContentTable& t) {
 
 std::vector<std::string> check(const nlohmann::json& j) {
   return rules::check_inggris(ContentTable::parse(j.dump(), "bad.json", {"answer", "question"}));
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (auto& x : v) s += x + "\n";
-  return s;
 }
 
 }  // namespace
