@@ -41,12 +41,14 @@ World& world() {
   return w;
 }
 
-// The floor: clearing and presenting a frame, nothing else.
+// The floor: clearing and presenting a whole frame, nothing else. The colour changes every frame,
+// since the software backend redraws only what changed and would otherwise skip the clear.
 void BM_ClearPresentFloor(benchmark::State& state) {
   auto& b = *world().backend;
+  std::uint8_t shade = 0;
   for (auto _ : state) {
     b.begin_frame(480, 800, true);
-    b.clear(eng::Color{20, 30, 40, 255});
+    b.clear(eng::Color{20, 30, ++shade, 255});
     b.end_frame();
   }
 }
@@ -61,6 +63,22 @@ void BM_MenuFrame(benchmark::State& state) {
   for (auto _ : state) g->frame();
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+// The menu while it is dragged: the view moves every frame, so the whole frame is drawn anew.
+void BM_MenuFrameScrolling(benchmark::State& state) {
+  auto g = world().game();
+  while (g->room_name() != "RMENU" && g->frame_number() < 100) g->frame();
+  g->set_rasterise(true);
+  for (int i = 0; i < 200; ++i) g->frame();
+  int dy = 1;
+  for (auto _ : state) {
+    if (g->view_y() >= 400) dy = -1;
+    if (g->view_y() <= 0) dy = 1;
+    g->set_view(0, g->view_y() + dy);
+    g->frame();
+  }
+}
+BENCHMARK(BM_MenuFrameScrolling)->Unit(benchmark::kMicrosecond);
 
 // Step and draw of a typed-answer play room with its keyboard, question and hint.
 void BM_TypedRoomFrame(benchmark::State& state) {

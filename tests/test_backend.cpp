@@ -513,3 +513,31 @@ TEST_F(WindowBackend, SoundsTakeFreeChannelsThenTheLeastImportant) {
   b->stop_all_sounds();
   EXPECT_EQ(playing(nullptr), 0);
 }
+
+// Frames are kept and only what changed is drawn again; the result must equal a full redraw.
+TEST(HeadlessBackend, RedrawingOnlyWhatChangedMatchesAFullRedraw) {
+  Bitmap dot(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) dot.at(x, y)[0] = 200, dot.at(x, y)[3] = 160;  // translucent red
+  struct Step {
+    float box_x, dot_x, angle;
+  } steps[] = {{10, 50, 0}, {10, 50, 0}, {30, 50, 0}, {30, 70, 30}, {30, 70, 0}, {5, 5, 0}};
+  auto draw = [&](eng::Backend& b, eng::ImageId img, const Step& s) {
+    b.begin_frame(120, 100, true);
+    b.clear(kWhite);
+    b.fill_rect(s.box_x, 20, 20, 20, kBlue, 1);
+    b.draw_image(img, 0, 0, 6, 6, s.dot_x, 30, 12, 12, 1, s.angle, 6, 6);
+    b.end_frame();
+  };
+  auto kept = headless();
+  eng::ImageId ki = kept->upload(dot);
+  for (std::size_t n = 0; n < std::size(steps); ++n) {
+    draw(*kept, ki, steps[n]);
+    auto fresh = headless();  // a backend that has drawn nothing before
+    eng::ImageId fi = fresh->upload(dot);
+    draw(*fresh, fi, steps[n]);
+    Bitmap a = capture(*kept), b = capture(*fresh);
+    ASSERT_EQ(a.w, b.w);
+    ASSERT_EQ(a.px, b.px) << "step " << n;
+  }
+}

@@ -92,19 +92,22 @@ class SdlCore : public Backend {
 
   void clear(Color c) override {
     if (!drawing_) return;
-    SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(ren_.get(), c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(ren_.get(), nullptr);  // the viewport only, not a window's letterbox
+    Cmd cmd;
+    cmd.kind = Cmd::Clear;
+    cmd.color = SDL_Color{c.r, c.g, c.b, c.a};
+    emit(cmd);
   }
 
   void fill_rect(float x, float y, float w, float h, Color c, float alpha) override {
     if (!drawing_) return;
     if (w < 0) x += w, w = -w;
     if (h < 0) y += h, h = -h;
-    SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(ren_.get(), c.r, c.g, c.b, alpha_byte(alpha * c.a / 255.0f));
-    SDL_FRect r{x, y, w, h};
-    SDL_RenderFillRectF(ren_.get(), &r);
+    if (!std::isfinite(x + y + w + h)) return;
+    Cmd cmd;
+    cmd.kind = Cmd::Fill;
+    cmd.color = SDL_Color{c.r, c.g, c.b, alpha_byte(alpha * c.a / 255.0f)};
+    cmd.dst = SDL_FRect{x, y, w, h};
+    emit(cmd);
   }
 
   void draw_image(ImageId img, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
@@ -112,11 +115,11 @@ class SdlCore : public Backend {
     if (!drawing_ || img < 0 || static_cast<std::size_t>(img) >= images_.size()) return;
     Image& im = images_[static_cast<std::size_t>(img)];
     if (!im.tex && !(im.tex = make_texture(im.bm))) return;
-    // Opaque pictures (backgrounds) are copied without blending, unless faded.
-    if (im.opaque) SDL_SetTextureBlendMode(im.tex.get(), alpha < 0.999f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
                  static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
-    copy(im.tex.get(), &src, dx, dy, dw, dh, alpha, angle_deg, ox, oy);
+    // Opaque pictures (backgrounds) are copied without blending, unless faded.
+    int mode = im.opaque ? (alpha < 0.999f ? 2 : 1) : 0;
+    copy(im.tex.get(), static_cast<std::uint64_t>(img) + 1, &src, dx, dy, dw, dh, alpha, angle_deg, ox, oy, mode);
   }
 
   void draw_text(const TextDraw& t) override {
@@ -133,13 +136,14 @@ class SdlCore : public Backend {
     if (it == texts_.end()) {
       if (texts_.size() >= kTextCacheMax) evict_texts();
       it = texts_.emplace(key_, make_text_block(t, f, sep)).first;
+      it->second.serial = next_serial_++;
     }
     TextBlock& b = it->second;
     b.used = frame_;
     if (!b.tex) return;
     float anchor = t.align == HAlign::Left ? 0.0f : t.align == HAlign::Center ? b.w / 2.0f : static_cast<float>(b.w);
-    copy(b.tex.get(), nullptr, t.x - anchor * t.xscale, t.y, b.w * t.xscale, b.h * t.yscale, t.alpha * t.color.a / 255.0f,
-         0, 0, 0);
+    copy(b.tex.get(), b.serial, nullptr, t.x - anchor * t.xscale, t.y, b.w * t.xscale, b.h * t.yscale,
+         t.alpha * t.color.a / 255.0f, 0, 0, 0, 0);
   }
 
   float text_width(const FontDesc& fd, std::string_view text) override { return measure(font(fd), text); }
@@ -174,9 +178,11 @@ class SdlCore : public Backend {
 
   Ptr<SDL_Renderer> ren_;
   bool drawing_ = false;
+  bool retain_ = false;  // record frames and redraw only what changed
+  std::uint64_t next_serial_ = 1ull << 40;  // text blocks; image serials stay below
   std::uint64_t frame_ = 0;
 
- private:
+ protected:
   struct Image {
     Bitmap bm;
     Ptr<SDL_Texture> tex;
@@ -186,6 +192,7 @@ class SdlCore : public Backend {
     Ptr<SDL_Texture> tex;
     int w = 0, h = 0;
     std::uint64_t used = 0;
+    std::uint64_t serial = 0;
   };
   struct OpenFont {
     TTF_Font* font;
@@ -211,22 +218,132 @@ class SdlCore : public Backend {
   }
 
   // Negative sizes mirror; the pivot (ox,oy) stays relative to the unmirrored destination corner.
-  void copy(SDL_Texture* tex, const SDL_Rect* src, float dx, float dy, float dw, float dh, float alpha, float angle,
-            float ox, float oy) {
+  // `serial` names the texture for good (serials are never reused); `mode` 1 copies without
+  // blending, 2 blends, 0 leaves the texture's own mode.
+  void copy(SDL_Texture* tex, std::uint64_t serial, const SDL_Rect* src, float dx, float dy, float dw, float dh,
+            float alpha, float angle, float ox, float oy, int mode) {
     if (!std::isfinite(dx + dy + dw + dh + angle + ox + oy)) return;
     int flip = SDL_FLIP_NONE;
     if (dw < 0) ox -= dw, dx += dw, dw = -dw, flip |= SDL_FLIP_HORIZONTAL;
     if (dh < 0) oy -= dh, dy += dh, dh = -dh, flip |= SDL_FLIP_VERTICAL;
     if (dw == 0 || dh == 0) return;
-    SDL_SetTextureAlphaMod(tex, alpha_byte(alpha));
-    SDL_FRect dst{dx, dy, dw, dh};
-    if (angle == 0 && flip == SDL_FLIP_NONE) {
-      // The plain copy keeps the software renderer on its direct blit.
-      SDL_RenderCopyF(ren_.get(), tex, src, &dst);
-      return;
+    Cmd cmd;
+    cmd.kind = Cmd::Copy;
+    cmd.tex = tex;
+    cmd.serial = serial;
+    cmd.mode = mode;
+    cmd.has_src = src != nullptr;
+    if (src) cmd.src = *src;
+    cmd.dst = SDL_FRect{dx, dy, dw, dh};
+    cmd.color.a = alpha_byte(alpha);
+    cmd.angle = angle;
+    cmd.pivot = SDL_FPoint{ox, oy};
+    cmd.flip = flip;
+    emit(cmd);
+  }
+
+  // One drawing operation, kept so a frame can be compared with the last one.
+  struct Cmd {
+    enum Kind : std::uint8_t { Clear, Fill, Copy } kind = Clear;
+    SDL_Texture* tex = nullptr;
+    std::uint64_t serial = 0;
+    int mode = 0;
+    bool has_src = false;
+    SDL_Rect src{0, 0, 0, 0};
+    SDL_FRect dst{0, 0, 0, 0};
+    SDL_Color color{0, 0, 0, 255};
+    float angle = 0;
+    SDL_FPoint pivot{0, 0};
+    int flip = 0;
+    bool operator==(const Cmd& o) const {
+      return kind == o.kind && serial == o.serial && mode == o.mode && has_src == o.has_src &&
+             (!has_src || (src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h)) &&
+             dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+             color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
+             angle == o.angle && pivot.x == o.pivot.x && pivot.y == o.pivot.y && flip == o.flip;
     }
-    SDL_FPoint pivot{ox, oy};
-    SDL_RenderCopyExF(ren_.get(), tex, src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+  };
+  std::vector<Cmd> cmds_, last_cmds_;
+
+  // Pixels a command may touch, rounded outwards; rotation is covered by the pivot's circle.
+  SDL_Rect bounds(const Cmd& c, int w, int h) const {
+    if (c.kind == Cmd::Clear) return SDL_Rect{0, 0, w, h};
+    float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    if (c.kind == Cmd::Copy && c.angle != 0) {
+      float px = c.dst.x + c.pivot.x, py = c.dst.y + c.pivot.y;
+      float r = 0;
+      for (float cx : {x0, x1})
+        for (float cy : {y0, y1}) r = std::max(r, std::hypot(cx - px, cy - py));
+      x0 = px - r, y0 = py - r, x1 = px + r, y1 = py + r;
+    }
+    int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+  }
+
+  void exec(const Cmd& c) {
+    switch (c.kind) {
+      case Cmd::Clear:
+        SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(ren_.get(), c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRect(ren_.get(), nullptr);  // the viewport only, not a window's letterbox
+        break;
+      case Cmd::Fill:
+        SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ren_.get(), c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(ren_.get(), &c.dst);
+        break;
+      case Cmd::Copy:
+        if (c.mode) SDL_SetTextureBlendMode(c.tex, c.mode == 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(c.tex, c.color.a);
+        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+          // The plain copy keeps the software renderer on its direct blit.
+          SDL_RenderCopyF(ren_.get(), c.tex, c.has_src ? &c.src : nullptr, &c.dst);
+        } else {
+          SDL_RenderCopyExF(ren_.get(), c.tex, c.has_src ? &c.src : nullptr, &c.dst, c.angle, &c.pivot,
+                            static_cast<SDL_RendererFlip>(c.flip));
+        }
+        break;
+    }
+  }
+
+  // Draws at once, or, when frames are kept, records for end_frame.
+  void emit(const Cmd& c) {
+    if (retain_) cmds_.push_back(c);
+    else exec(c);
+  }
+
+  // Replays only what changed since the last kept frame: the union of the changed commands'
+  // old and new places, with every command that reaches into it, clipped to it.
+  void replay_changes(int w, int h, bool whole) {
+    SDL_Rect dirty{0, 0, 0, 0};
+    auto add = [&](const SDL_Rect& r) {
+      if (r.w <= 0 || r.h <= 0) return;
+      if (dirty.w <= 0) dirty = r;
+      else SDL_UnionRect(&dirty, &r, &dirty);
+    };
+    if (whole) {
+      dirty = SDL_Rect{0, 0, w, h};
+    } else {
+      std::size_t n = std::max(cmds_.size(), last_cmds_.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        bool both = i < cmds_.size() && i < last_cmds_.size();
+        if (both && cmds_[i] == last_cmds_[i]) continue;
+        if (i < cmds_.size()) add(bounds(cmds_[i], w, h));
+        if (i < last_cmds_.size()) add(bounds(last_cmds_[i], w, h));
+      }
+    }
+    SDL_Rect screen{0, 0, w, h};
+    if (dirty.w > 0 && SDL_IntersectRect(&dirty, &screen, &dirty)) {
+      SDL_RenderSetClipRect(ren_.get(), &dirty);
+      for (const Cmd& c : cmds_) {
+        SDL_Rect b = bounds(c, w, h);
+        if (SDL_HasIntersection(&b, &dirty)) exec(c);
+      }
+      SDL_RenderSetClipRect(ren_.get(), nullptr);
+    }
+    last_cmds_.swap(cmds_);
+    cmds_.clear();
   }
 
   // Fonts are opened once per (file, size, style); a FontDesc at its own size is found by address.
@@ -309,6 +426,7 @@ class SdlCore : public Backend {
 
 class HeadlessBackend final : public SdlCore {
  public:
+  HeadlessBackend() { retain_ = true; }
   ~HeadlessBackend() override {
     set_renderer(nullptr);
     surface_.reset();
@@ -328,12 +446,16 @@ class HeadlessBackend final : public SdlCore {
     }
     if (!ren_) return;
     drawing_ = true;
-    SDL_SetRenderDrawColor(ren_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(ren_.get());
+    cmds_.clear();
   }
 
   void end_frame() override {
     if (!drawing_) return;
+    if (!have_frame_) {
+      SDL_SetRenderDrawColor(ren_.get(), 0, 0, 0, 255);
+      SDL_RenderClear(ren_.get());
+    }
+    replay_changes(surface_->w, surface_->h, !have_frame_);
     SDL_RenderFlush(ren_.get());  // the renderer batches; the surface holds the frame only after this
     have_frame_ = true;
     drawing_ = false;
