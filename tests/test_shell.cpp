@@ -440,3 +440,24 @@ TEST(Settings, ShareLinkEncodesItsValues) {
     else EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(devs[i])));
   }
 }
+
+TEST(Menu, DragStartingOnATileScrollsAndItsReleaseStartsNothing) {
+  Harness h;
+  h.boot_to_menu();
+  eng::Instance* tile = h.first("o_main_vorn");
+  ASSERT_NE(tile, nullptr);
+  float x = h.game().to_view_x(tile->x + 100), y = h.game().to_view_y(tile->y + 90);
+  h.press(x, y);
+  h.step();
+  // Long enough to pass the tap window with as few as ten counting instances in the menu.
+  for (int i = 1; i <= 12; ++i) {
+    h.move(x, y - 15 * i);
+    h.step();
+  }
+  EXPECT_EQ(h.game().view_y(), 180);  // the pressed room point stays under the finger
+  EXPECT_TRUE(tile->contains(h.game().mouse_x(), h.game().mouse_y()));
+  h.release(x, y - 180);
+  h.step(20);
+  EXPECT_EQ(h.game().room_name(), "RMENU");
+  EXPECT_EQ(tile->frame(), 0);
+}
