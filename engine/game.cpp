@@ -862,6 +862,24 @@ void Game::dialog_release(float vx, float vy) {
   }
 }
 
+void Game::draw_panel(float x, float y, float w, float h, float r, Color top, Color bottom, Color outline, float ow,
+                      float alpha) {
+  int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+  if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return;
+  char key[128];
+  std::snprintf(key, sizeof key, "%d,%d,%g,%08x,%08x,%08x,%g", iw, ih, r, top.to_bgr() | (top.a << 24),
+                bottom.to_bgr() | (bottom.a << 24), outline.to_bgr() | (outline.a << 24), ow);
+  auto it = panels_.find(key);
+  if (it == panels_.end()) {
+    Bitmap bm(iw, ih);
+    float inset = ow > 0 ? ow : 0;
+    if (ow > 0) fill_round_rect(bm, 0, 0, w, h, r, outline, outline, false, false);
+    fill_round_rect(bm, inset, inset, w - 2 * inset, h - 2 * inset, std::max(0.0f, r - inset), top, bottom, true, false);
+    it = panels_.emplace(key, backend_.upload(bm)).first;
+  }
+  backend_.draw_image(it->second, 0, 0, w, h, x, y, w, h, alpha);
+}
+
 void Game::draw_dialog() {
   Dialog& d = dialogs_.front();
   const FontDesc* f = assets_.font("dialog");
@@ -879,9 +897,8 @@ void Game::draw_dialog() {
   float ph = 28 + text_h + 16 + input_h + btn_h + 24;
   float px = (vw - pw) / 2, py = std::max(10.0f, (vh - ph) / 2);
   d.panel = {px, py, pw, ph};
-  backend_.fill_rect(px + 4, py + 6, pw, ph, Color{0, 0, 0, 255}, 0.25f);
-  backend_.fill_rect(px, py, pw, ph, Color{255, 251, 240, 255}, 1);
-  backend_.fill_rect(px, py, pw, 6, Color{255, 170, 40, 255}, 1);
+  draw_panel(px + 3, py + 7, pw, ph, 22, Color{0, 0, 0, 255}, Color{0, 0, 0, 255}, Color{}, 0, 0.28f);
+  draw_panel(px, py, pw, ph, 22, Color{255, 253, 246, 255}, Color{255, 240, 214, 255}, Color{255, 163, 40, 255}, 4);
   TextDraw t;
   t.font = f;
   t.text = d.text;
@@ -893,8 +910,8 @@ void Game::draw_dialog() {
   backend_.draw_text(t);
   float by = py + 28 + text_h + 16;
   if (d.kind == Dialog::Kind::TextInput) {
-    backend_.fill_rect(px + 20, by, pw - 40, lh + 12, Color{200, 200, 210, 255}, 1);
-    backend_.fill_rect(px + 22, by + 2, pw - 44, lh + 8, Color{255, 255, 255, 255}, 1);
+    draw_panel(px + 20, by, pw - 40, lh + 12, 10, Color{255, 255, 255, 255}, Color{246, 246, 250, 255},
+               Color{190, 190, 205, 255}, 2);
     std::string shown = d.input + ((frame_ / 15) % 2 ? "|" : " ");
     TextDraw in = t;
     in.text = shown;
@@ -906,8 +923,12 @@ void Game::draw_dialog() {
     by += input_h;
   }
   auto button = [&](RectF r, const char* label, Color c) {
-    backend_.fill_rect(r.x, r.y + 3, r.w, r.h, Color{0, 0, 0, 255}, 0.2f);
-    backend_.fill_rect(r.x, r.y, r.w, r.h, c, 1);
+    Color dark{static_cast<std::uint8_t>(c.r * 0.7f), static_cast<std::uint8_t>(c.g * 0.7f),
+               static_cast<std::uint8_t>(c.b * 0.7f), 255};
+    Color light{static_cast<std::uint8_t>(std::min(255, c.r + 40)), static_cast<std::uint8_t>(std::min(255, c.g + 40)),
+                static_cast<std::uint8_t>(std::min(255, c.b + 40)), 255};
+    draw_panel(r.x, r.y + 4, r.w, r.h, r.h / 2, dark, dark, Color{}, 0);
+    draw_panel(r.x, r.y, r.w, r.h, r.h / 2, light, c, dark, 2);
     TextDraw b = t;
     b.text = label;
     b.x = r.x + r.w / 2;

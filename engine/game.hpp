@@ -353,6 +353,9 @@ class Game {
   void emit_text(double x, double y, std::string_view text, double sep, double wrap_w, double xscale, double yscale);
   void draw_background();
   void draw_dialog();
+  // A rounded panel with a vertical gradient and an outline, drawn once per look and size.
+  void draw_panel(float x, float y, float w, float h, float r, Color top, Color bottom, Color outline, float ow,
+                  float alpha = 1);
   void collect_garbage();
   ImageId sprite_image(int spr, int frame);
   void log_event(const char* event, std::string name = {}, std::string text = {});
@@ -397,6 +400,7 @@ class Game {
   std::vector<DrawnText> drawn_texts_;
   std::vector<Instance*> draw_order_;
   std::vector<std::vector<ImageId>> sprite_images_;
+  std::unordered_map<std::string, ImageId> panels_;
 
   std::vector<Voice> voices_;
   std::vector<Dialog> dialogs_;
