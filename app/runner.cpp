@@ -102,7 +102,7 @@ int run_program(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
-    std::cerr << "teka-ria: " << err << "\n" << kUsage;
+    std::cerr << "teka-ria: " << err << " (see --help)\n";
     return 2;
   }
   std::vector<eng::ScriptEvent> script;

@@ -1,6 +1,7 @@
 #include "engine/game.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/ini.hpp"
@@ -319,6 +320,13 @@ void Game::frame() {
   ++frame_;
   log_.set_frame(frame_);
   delta_ = 1.0 / room_speed_;
+  if (!opts_.headless) {
+    // In a window the frame's real length; headless runs keep 1/speed so they repeat exactly.
+    auto now = std::chrono::steady_clock::now();
+    if (last_frame_at_ != std::chrono::steady_clock::time_point{})
+      delta_ = std::clamp(std::chrono::duration<double>(now - last_frame_at_).count(), 0.0, 0.25);
+    last_frame_at_ = now;
+  }
   drawn_texts_.clear();
   frame_events_.swap(queued_);
   queued_.clear();

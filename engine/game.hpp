@@ -6,6 +6,7 @@
 // collisions, then animation, then drawing. A room change asked for during the frame takes
 // effect at its end; the new room creates its instances in layout order (each runs its
 // creation as it is made) and then runs its room code, all before any step.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -382,6 +383,7 @@ class Game {
   bool started_ = false;
   std::int64_t frame_ = 0;
   double delta_ = 1.0 / 30, time_ = 0;
+  std::chrono::steady_clock::time_point last_frame_at_{};
   double view_x_ = 0, view_y_ = 0;
   double bg_offset_x_ = 0, bg_offset_y_ = 0;
 

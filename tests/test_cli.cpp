@@ -1,6 +1,7 @@
 // The program's command line: options, the input script and headless screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +39,7 @@ TEST(Cli, BadOptionsExitWithCodeTwoAndOneLine) {
     std::string err;
     EXPECT_EQ(run(args, &err), 2) << args[0];
     EXPECT_EQ(err.rfind("teka-ria: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
 
