@@ -16,17 +16,9 @@ using rules::joined;
 
 namespace {
 
-std::filesystem::path content_dir() { return std::filesystem::path(TEKA_SOURCE_DIR) / "content"; }
+ContentTable load(const char* file) { return rules::load_table(file, {"answer", "question", "hint1", "hint2"}); }
 
-ContentTable load(const char* file) {
-  return ContentTable::load(content_dir() / file, {"answer", "question", "hint1", "hint2"});
-}
-
-std::string to_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"question", r.question}, {"hint1", r.hint1}, {"hint2", r.hint2}});
-  return nlohmann::json{{"rows", rows}}.dump();
-}
+std::string to_json(const ContentTable& t) { return rules::as_json(t).dump(); }
 
 }  // namespace
 

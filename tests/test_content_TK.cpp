@@ -15,6 +15,7 @@ namespace rules {
 std::string summary_TK(const teka::ContentTable& t);
 }  // namespace rules
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
@@ -24,14 +25,9 @@ using teka::ContentTable;
 using nlohmann::json;
 
 ContentTable real_table() {
-  return ContentTable::load(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "tekata.json", {"answer", "question"});
+  return rules::load_table("tekata.json", {"answer", "question"});
 }
 
-json as_json(const ContentTable& t) {
-  json rows = json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"question", r.question}, {"hint1", r.hint1}, {"hint2", r.hint2}});
-  return json{{"rows", rows}};
-}
 
 std::vector<std::string> check(const json& j) { return rules::check_TK(ContentTable::parse(j.dump(), "bad.json", {"answer"})); }
 

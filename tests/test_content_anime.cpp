@@ -9,20 +9,17 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
 namespace {
 
 ContentTable load_anime() {
-  return ContentTable::load(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "anime.json", {"answer", "question"});
+  return rules::load_table("anime.json", {"answer", "question"});
 }
 
-nlohmann::json rows_of(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"question", r.question}});
-  return rows;
-}
+nlohmann::json rows_of(const ContentTable& t) { return rules::as_json(t)["rows"]; }
 
 std::vector<std::string> check(const nlohmann::json& rows) {
   return rules::check_anime(ContentTable::parse(nlohmann::json{{"rows", rows}}.dump(), "bad.json", {"answer", "question"}));

@@ -10,6 +10,7 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
@@ -18,18 +19,9 @@ namespace {
 const std::vector<std::string> kFields{"answer", "word1", "word2", "word3"};
 
 ContentTable load_drov() {
-  return ContentTable::load(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "drov.json", kFields);
+  return rules::load_table("drov.json", kFields);
 }
 
-nlohmann::json as_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) {
-    nlohmann::json row{{"answer", r.answer}};
-    for (auto& [k, v] : r.extra) row[k] = v;
-    rows.push_back(row);
-  }
-  return nlohmann::json{{"rows", rows}};
-}
 
 std::vector<std::string> faults_of(const nlohmann::json& j) {
   return rules::check_drov(ContentTable::parse(j.dump(), "drov.json", kFields));

@@ -16,6 +16,7 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
@@ -24,13 +25,8 @@ namespace {
 const std::filesystem::path kRoot(TEKA_SOURCE_DIR);
 const std::vector<std::string> kFields = {"answer", "hint1", "hint2"};
 
-ContentTable load_gambar() { return ContentTable::load(kRoot / "content" / "gambar.json", kFields); }
+ContentTable load_gambar() { return rules::load_table("gambar.json", kFields); }
 
-nlohmann::json as_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"hint1", r.hint1}, {"hint2", r.hint2}});
-  return nlohmann::json{{"rows", rows}};
-}
 
 std::vector<std::string> faults_of(const nlohmann::json& j) {
   return rules::check_gambar(ContentTable::parse(j.dump(), "gambar.json", kFields));

@@ -13,6 +13,7 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
@@ -20,13 +21,8 @@ namespace {
 
 const std::filesystem::path kRoot(TEKA_SOURCE_DIR);
 
-ContentTable load_hitung() { return ContentTable::load(kRoot / "content" / "hitung.json", {"answer", "hint1", "hint2"}); }
+ContentTable load_hitung() { return rules::load_table("hitung.json", {"answer", "hint1", "hint2"}); }
 
-nlohmann::json as_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"hint1", r.hint1}, {"hint2", r.hint2}});
-  return nlohmann::json{{"rows", rows}};
-}
 
 nlohmann::json pictures() {
   std::ifstream in(kRoot / "assets" / "sprites" / "hitung.json");

@@ -10,20 +10,16 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
 namespace {
 
 ContentTable load_inggris() {
-  return ContentTable::load(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "inggris.json", {"answer", "question"});
+  return rules::load_table("inggris.json", {"answer", "question"});
 }
 
-nlohmann::json as_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"question", r.question}});
-  return nlohmann::json{{"rows", rows}};
-}
 
 std::vector<std::string> check(const nlohmann::json& j) {
   return rules::check_inggris(ContentTable::parse(j.dump(), "bad.json", {"answer", "question"}));

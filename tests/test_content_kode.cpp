@@ -10,6 +10,7 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
@@ -18,14 +19,9 @@ namespace {
 const std::vector<std::string> kFields = {"answer", "question", "hint1", "hint2"};
 
 ContentTable load_kode() {
-  return ContentTable::load(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "kode.json", kFields);
+  return rules::load_table("kode.json", kFields);
 }
 
-nlohmann::json as_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"question", r.question}, {"hint1", r.hint1}, {"hint2", r.hint2}});
-  return nlohmann::json{{"rows", rows}};
-}
 
 std::vector<std::string> faults_of(const nlohmann::json& j) {
   return rules::check_kode(ContentTable::parse(j.dump(), "kode.json", kFields));

@@ -10,20 +10,16 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
 namespace {
 
 ContentTable load_masakan() {
-  return ContentTable::load(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "masakan.json", {"answer", "recipe"});
+  return rules::load_table("masakan.json", {"answer", "recipe"});
 }
 
-nlohmann::json as_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"recipe", r.extra.at("recipe")}});
-  return nlohmann::json{{"rows", rows}};
-}
 
 std::vector<std::string> faults_of(const nlohmann::json& j) {
   return rules::check_masakan(ContentTable::parse(j.dump(), "masakan.json", {"answer"}));

@@ -10,20 +10,16 @@
 
 using teka::ContentTable;
 
+using rules::as_json;
 using rules::has_fault;
 using rules::joined;
 
 namespace {
 
 ContentTable load_mos() {
-  return ContentTable::load(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "mos.json", {"answer", "question"});
+  return rules::load_table("mos.json", {"answer", "question"});
 }
 
-nlohmann::json as_json(const ContentTable& t) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (auto& r : t.rows()) rows.push_back({{"answer", r.answer}, {"question", r.question}, {"hint1", r.hint1}, {"hint2", r.hint2}});
-  return nlohmann::json{{"rows", rows}};
-}
 
 std::vector<std::string> faults_of(const nlohmann::json& j) {
   return rules::check_mos(ContentTable::parse(j.dump(), "mos.json", {"answer", "question"}));
