@@ -7,7 +7,7 @@
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/objects.hpp"
-#include "typed_answer/special.hpp"
+#include "typed_answer/scenes.hpp"
 
 namespace teka {
 namespace {
@@ -36,7 +36,7 @@ std::filesystem::path default_content_dir() { return find_dir("content"); }
 void register_objects(eng::ObjectRegistry& reg) {
   shell::register_objects(reg);
   register_typed_answer(reg);
-  register_special(reg);
+  register_scene_objects(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {

@@ -255,7 +255,9 @@ class Game {
   int draw_get_color() const { return draw_color_bgr_; }
   void draw_set_alpha(double a) { draw_alpha_ = static_cast<float>(a); }
   void draw_set_font(std::string_view font);
-  void draw_set_font(const FontDesc* font) { draw_font_ = font; }
+  void draw_set_font(const FontDesc* font) {
+    if (font) draw_font_ = font;  // an unknown font leaves the one set before
+  }
   const FontDesc* font(std::string_view name) const;
   void draw_set_halign(HAlign a) { draw_halign_ = a; }
   void draw_sprite(int spr, double frame, double x, double y);

@@ -33,6 +33,15 @@ int snd::id(eng::Game& g, const char* name) {
   return ix;
 }
 
+void snd::play(eng::Game& g, const char* name, int priority) { g.sound_play(id(g, name), priority); }
+
+eng::ObjectDef object_def(const std::string& sprite, int depth) {
+  eng::ObjectDef d;
+  d.sprite = sprite;
+  d.depth = depth;
+  return d;
+}
+
 bool buy_hint(eng::Game& g, double& stage, int need, int price) {
   if (G.coins >= need) {
     stage += 1;
@@ -72,13 +81,6 @@ using eng::Game;
 using eng::Instance;
 using eng::ObjectDef;
 using eng::ObjectRegistry;
-
-ObjectDef with_sprite(const char* sprite, int depth = 0) {
-  ObjectDef d;
-  d.sprite = sprite;
-  d.depth = depth;
-  return d;
-}
 
 // ------------------------------------------------------------ start-up
 
@@ -125,14 +127,17 @@ class Loading : public Instance {
 
 class Opening : public Instance {
  public:
-  void on_create() override { game().sound_play(snd::id(game(), "SDFINISH")); }
+  void on_create() override { snd::play(game(), "SDFINISH"); }
 };
 
 // ------------------------------------------------------------ coin purse
 
 class CoinDisplay : public Instance {
  public:
-  void on_create() override { game().ads().show_banner_bottom(); }
+  void on_create() override {
+    font_ = game().font("FCOMIC");
+    game().ads().show_banner_bottom();
+  }
   void on_step() override {
     if (G.coins < 0) G.coins = 0;
     if (G.coins >= 20) G.coins = 20;
@@ -140,7 +145,7 @@ class CoinDisplay : public Instance {
   void on_draw() override {
     draw_self();
     Game& g = game();
-    g.draw_set_font("FCOMIC");
+    g.draw_set_font(font_);
     g.draw_set_color(eng::colors::white);
     if (G.coins == 20) {
       g.draw_text(x + 60, y + 20, "FULL");
@@ -150,6 +155,9 @@ class CoinDisplay : public Instance {
       g.draw_text(x + 60, y + 20, buf);
     }
   }
+
+ private:
+  const eng::FontDesc* font_ = nullptr;
 };
 
 // ------------------------------------------------------------ main menu
@@ -216,7 +224,7 @@ class MainUpdate : public Instance {
   }
   void on_press() override {
     image_index = 1;
-    game().sound_play(snd::id(game(), "STOMBOL"));
+    snd::play(game(), "STOMBOL");
   }
   void on_release() override {
     image_index = 0;
@@ -277,7 +285,7 @@ class OPlay : public Instance {
   void on_release() override {
     image_index = 0;
     game().room_goto_next();
-    game().sound_play(snd::id(game(), "STOMBOL"));
+    snd::play(game(), "STOMBOL");
   }
 };
 
@@ -294,7 +302,7 @@ class MenuTile : public Instance {
       if (G.klik_geser >= 200) return;
     }
     image_index = 1;
-    game().sound_play(snd::id(game(), "STOMBOL"));
+    snd::play(game(), "STOMBOL");
   }
   void on_release() override {
     if (row_->on_release) row_->on_release(game());
@@ -328,7 +336,7 @@ class AnswerKey : public Instance {
   void on_release() override {
     image_index = 0;
     if (eng::utf8::length(G.isi) < 30) G.isi += c_;
-    game().sound_play(snd::id(game(), "STOMBOL"));
+    snd::play(game(), "STOMBOL");
   }
 
  private:
@@ -342,7 +350,7 @@ class Backspace : public Instance {
   void on_release() override {
     image_index = 0;
     eng::utf8::pop_back(G.isi);
-    game().sound_play(snd::id(game(), "snd_hapus"));
+    snd::play(game(), "snd_hapus");
   }
 };
 
@@ -380,7 +388,7 @@ class QuitButton : public Instance {
   }
   void on_release() override {
     image_index = 0;
-    game().sound_play(snd::id(game(), "STOMBOL"));
+    snd::play(game(), "STOMBOL");
     set_timer(0, 25);
   }
   void on_global_release() override { image_index = 0; }
@@ -444,9 +452,7 @@ void register_tile(eng::ObjectRegistry& reg, const TileRow& row) {
   static std::deque<TileRow> rows;
   rows.push_back(row);
   const TileRow* kept = &rows.back();
-  eng::ObjectDef def;
-  def.sprite = kept->sprite;
-  reg.add_type<MenuTile>(kept->name, def, static_cast<const TileRow*>(kept));
+  reg.add_type<MenuTile>(kept->name, object_def(kept->sprite), static_cast<const TileRow*>(kept));
 }
 
 namespace shell {
@@ -457,34 +463,31 @@ void register_objects(ObjectRegistry& reg) {
   register_keepers(reg);
   reg.add_type<IklanAwal>("o_iklan_awal", {});
   reg.add_type<NextRoomFirst>("o_next_r_1st", {});
-  reg.add_type<Loading>("oloading", with_sprite("spr_loading"));
+  reg.add_type<Loading>("oloading", object_def("spr_loading"));
   reg.add_type<Opening>("oopening", {});
-  reg.add_type<CoinDisplay>("o_coin", with_sprite("spr_coin", -100));
-  reg.add_type<MenuTitle>("ojudulmenu1", with_sprite("spr_judul"));
+  reg.add_type<CoinDisplay>("o_coin", object_def("spr_coin", -100));
+  reg.add_type<MenuTitle>("ojudulmenu1", object_def("spr_judul"));
   reg.add_type<Drag2>("drag2", {});
-  reg.add_type<Harta>("o_harta", with_sprite("spr_harta"));
-  reg.add_type<MainUpdate>("o_main_update", with_sprite("spr_update"));
-  reg.add_type<Decoration>("O_JUDUL", with_sprite("spr_judul_kecil"), 0.01, false);
-  reg.add_type<Decoration>("OJUDUL", with_sprite("spr_ojudul"), 0.05, false);
-  reg.add_type<Decoration>("ojudullevel", with_sprite("spr_judul_level"), 0.7, false);
-  reg.add_type<Decoration>("o_bingkai_atas", with_sprite("spr_bingkai_atas", 10), 0.0, true);
-  reg.add_type<Joget>("OJOGET", with_sprite("spr_joget"));
-  reg.add_type<OMain>("OMAIN", with_sprite("spr_omain"));
-  reg.add_type<OPlay>("oplay", with_sprite("spr_oplay"));
+  reg.add_type<Harta>("o_harta", object_def("spr_harta"));
+  reg.add_type<MainUpdate>("o_main_update", object_def("spr_update"));
+  reg.add_type<Decoration>("O_JUDUL", object_def("spr_judul_kecil"), 0.01, false);
+  reg.add_type<Decoration>("OJUDUL", object_def("spr_ojudul"), 0.05, false);
+  reg.add_type<Decoration>("ojudullevel", object_def("spr_judul_level"), 0.7, false);
+  reg.add_type<Decoration>("o_bingkai_atas", object_def("spr_bingkai_atas", 10), 0.0, true);
+  reg.add_type<Joget>("OJOGET", object_def("spr_joget"));
+  reg.add_type<OMain>("OMAIN", object_def("spr_omain"));
+  reg.add_type<OPlay>("oplay", object_def("spr_oplay"));
   for (const KeyRow& k : kKeys) {
-    std::string spr = k.c == ' ' ? "spr_key_spasi" : std::string("spr_key_") + k.c;
-    eng::ObjectDef d;
-    d.sprite = spr;
-    reg.add_type<AnswerKey>(k.name, d, k.c);
+    reg.add_type<AnswerKey>(k.name, object_def(k.c == ' ' ? "spr_key_spasi" : std::string("spr_key_") + k.c), k.c);
   }
-  reg.add_type<Backspace>("o_penghapus_write", with_sprite("spr_key_hapus"));
-  reg.add_type<HintArrow>("o_arah", with_sprite("spr_arah", -50));
+  reg.add_type<Backspace>("o_penghapus_write", object_def("spr_key_hapus"));
+  reg.add_type<HintArrow>("o_arah", object_def("spr_arah", -50));
   reg.add_type<BackToMenu>("OBACKTOMENU", {});
   reg.add_type<Keluar>("okeluar", {});
-  reg.add_type<QuitButton>("o_tomb_keluar", with_sprite("spr_keluar"));
-  reg.add_type<LinkButton>("ONILAIRATING", with_sprite("spr_rating"), "Beri bintang 5 yah teman", 0);
-  reg.add_type<LinkButton>("object635", with_sprite("spr_rating2"), "Beri bintang 5", 1);
-  reg.add_type<LinkButton>("OSHARE", with_sprite("spr_share"), "Berbagi keseruan dengan teman-teman", 2);
+  reg.add_type<QuitButton>("o_tomb_keluar", object_def("spr_keluar"));
+  reg.add_type<LinkButton>("ONILAIRATING", object_def("spr_rating"), "Beri bintang 5 yah teman", 0);
+  reg.add_type<LinkButton>("object635", object_def("spr_rating2"), "Beri bintang 5", 1);
+  reg.add_type<LinkButton>("OSHARE", object_def("spr_share"), "Berbagi keseruan dengan teman-teman", 2);
 }
 
 }  // namespace shell

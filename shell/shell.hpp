@@ -17,7 +17,11 @@ void reset_globals();
 // Shared sounds and the names the games use for them.
 namespace snd {
 int id(eng::Game& g, const char* name);  // cached per name
+void play(eng::Game& g, const char* name, int priority = 0);  // once
 }
+
+// An object's registration with its sprite and depth.
+eng::ObjectDef object_def(const std::string& sprite = {}, int depth = 0);
 
 // The hint purchase rule: with at least `need` coins the stage rises by 1 and `price` coins are
 // taken; otherwise the refusal message shows and nothing changes. True when bought.

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/utf8.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
+#include "typed_answer/typewriter.hpp"
 
 namespace teka {
 namespace {
@@ -25,8 +25,6 @@ double middle(Game& game, double x) { return x < 0 ? game.room_width() / 2.0 : x
 class ContentObject : public Instance {
  public:
   explicit ContentObject(const TypedGame* g) : g_(g) {}
-  double at = 1;
-  std::string teks, tek;
 
   void on_create() override {
     game().sound_stop_all();
@@ -34,41 +32,40 @@ class ContentObject : public Instance {
     if (g_->clear_answer_first) g_->answer->clear();
     if (const LevelRow* r = row_of(*g_)) *g_->answer = r->answer;
     G.isi.clear();
-    at = 1;
-    teks.clear();
-    tek.clear();
+    tw_ = Typewriter{};
+    answer_font_ = game().font(g_->answer_font);
+    question_font_ = game().font(g_->question_font);
   }
   void on_timer(int n) override {
     if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
   }
   void on_step() override {
     if (g_->question == Question::Picture) return;
-    if (at <= static_cast<double>(eng::utf8::length(teks))) {
-      tek += eng::utf8::char_at(teks, static_cast<std::size_t>(at) - 1);
-      at += 1;
-    }
     if (g_->question == Question::FixedTypewriter) {
-      teks = g_->fixed_text;
+      tw_.step(g_->fixed_text);
     } else {
       const LevelRow* r = row_of(*g_);
-      teks = r ? r->question : std::string();
+      tw_.step(r ? std::string_view(r->question) : std::string_view());
     }
   }
   void on_draw() override {
     Game& game = this->game();
     draw_self();
     game.draw_set_halign(eng::HAlign::Center);
-    game.draw_set_font(g_->answer_font);
+    game.draw_set_font(answer_font_);
     game.draw_set_color(g_->answer_color);
     game.draw_text(middle(game, g_->answer_x), g_->answer_y, G.isi);
     if (g_->question == Question::Picture) return;
-    game.draw_set_font(g_->question_font);
+    game.draw_set_font(question_font_);
     game.draw_set_color(g_->question_color);
-    game.draw_text_ext(middle(game, g_->question_x), g_->question_y, tek, -1, g_->wrap);
+    game.draw_text_ext(middle(game, g_->question_x), g_->question_y, tw_.tek, -1, g_->wrap);
   }
 
  private:
   const TypedGame* g_;
+  Typewriter tw_;
+  const eng::FontDesc* answer_font_ = nullptr;
+  const eng::FontDesc* question_font_ = nullptr;
 };
 
 // The picture of a picture game: sprite frame level − 1, held still.
@@ -142,8 +139,7 @@ class CheckButton : public Instance {
 
  private:
   void play(const std::string& name) {
-    if (name.empty()) return;
-    game().sound_play(snd::id(game(), name.c_str()), 1);
+    if (!name.empty()) snd::play(game(), name.c_str(), 1);
   }
   // Raise and leave in one event: the keeper saves the raised level in this same frame.
   void advance() {
@@ -190,6 +186,7 @@ class HintButton : public Instance {
     image_index = 0;
     image_speed = 0;
     a = 0;
+    font_ = g_->hint_font.empty() ? nullptr : game.font(g_->hint_font);
     if (g_->hide_arrow) game.deactivate(game.object_id("o_arah"));
     if (g_->hint_banner) game.ads().show_banner_bottom();
     if (g_->hint_interstitial) game.ads().show_interstitial();
@@ -204,7 +201,7 @@ class HintButton : public Instance {
       image_index = 0;
       image_speed = 0;
     }
-    if (g_->hint_click) game.sound_play(snd::id(game, "STOMBOL"));
+    if (g_->hint_click) snd::play(game, "STOMBOL");
     if (buy_hint(game, a)) {
       eng::ObjId arrow = game.object_id("o_arah");
       if (g_->arrow_x >= 0) game.set_x(arrow, g_->arrow_x);
@@ -215,7 +212,7 @@ class HintButton : public Instance {
     Game& game = this->game();
     draw_self();
     game.draw_set_halign(eng::HAlign::Center);
-    if (!g_->hint_font.empty()) game.draw_set_font(g_->hint_font);
+    game.draw_set_font(font_);  // none: the font set last
     if (a <= 0) return;
     double x = middle(game, g_->hint_x);
     if (g_->hint == HintMode::Answer) {
@@ -229,17 +226,11 @@ class HintButton : public Instance {
 
  private:
   const TypedGame* g_;
+  const eng::FontDesc* font_ = nullptr;
 };
 
 // The right and wrong marks have no behaviour of their own.
 class Mark : public Instance {};
-
-eng::ObjectDef def(const std::string& sprite, int depth = 0) {
-  eng::ObjectDef d;
-  d.sprite = sprite;
-  d.depth = depth;
-  return d;
-}
 
 }  // namespace
 
@@ -253,18 +244,18 @@ void relay(eng::Game& game, const TypedGame& g) {
 }
 
 void register_typed_answer(eng::ObjectRegistry& reg) {
-  reg.add_type<Mark>("o_benar", def("spr_benar", -40));
-  reg.add_type<Mark>("o_salah", def("spr_salah", -40));
+  reg.add_type<Mark>("o_benar", object_def("spr_benar", -40));
+  reg.add_type<Mark>("o_salah", object_def("spr_salah", -40));
   reg.add_type<PlainRelay>("o_lanjut_gambar", {}, "r_gambar");
   reg.add_type<PlainRelay>("o_lanjut_lucu", {}, "r_lucu");
   for (const TypedGame& g : typed_games()) {
     const TypedGame* p = &g;
     if (g.question != Question::Own) reg.add_type<ContentObject>(g.content_obj, {}, p);
-    if (g.question == Question::Picture) reg.add_type<PictureObject>(g.picture_obj, def(g.picture_sprite), p);
-    if (g.check != Check::Own) reg.add_type<CheckButton>(g.check_obj, def("spr_cek"), p);
+    if (g.question == Question::Picture) reg.add_type<PictureObject>(g.picture_obj, object_def(g.picture_sprite), p);
+    if (g.check != Check::Own) reg.add_type<CheckButton>(g.check_obj, object_def("spr_cek"), p);
     if (!g.relay_obj.empty()) reg.add_type<RelayObject>(g.relay_obj, {}, p);
     else reg.add_room_code("relay_" + g.key, [p](Game& game) { relay(game, *p); });
-    reg.add_type<HintButton>(g.hint_obj, def("spr_petunjuk"), p);
+    reg.add_type<HintButton>(g.hint_obj, object_def("spr_petunjuk"), p);
     TileRow tile;
     tile.name = g.tile_obj;
     tile.sprite = "spr_tile_" + g.key;

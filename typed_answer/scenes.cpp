@@ -1,11 +1,11 @@
-// Objects of their own in three typed-answer games: the misheard-word game's speech bubbles,
-// scheduler and characters picture; the code-riddle game's split content objects, message
-// panel and check; the dish-guessing game's recipe, chef and check.
-#include "typed_answer/special.hpp"
+// The scenes three play rooms add to the shared one: the whispering relay (speech bubbles, their
+// schedule, the characters), the code chat (story line, typed answer, chat panel, check) and the
+// kitchen (scrolling recipe, chef, check).
+#include "typed_answer/scenes.hpp"
 
-#include "engine/utf8.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
+#include "typed_answer/typewriter.hpp"
 
 namespace teka {
 namespace {
@@ -13,38 +13,27 @@ namespace {
 using eng::Game;
 using eng::Instance;
 
-const LevelRow* row_of(const char* key) {
-  const TypedGame* g = typed_game(key);
-  return g && g->table ? g->table->row(*g->level) : nullptr;
+// The games' rows never move, so each is looked up once, not every frame.
+const TypedGame& drov() {
+  static const TypedGame* g = typed_game("drov");
+  return *g;
 }
+const TypedGame& kode() {
+  static const TypedGame* g = typed_game("kode");
+  return *g;
+}
+const TypedGame& masakan() {
+  static const TypedGame* g = typed_game("masakan");
+  return *g;
+}
+
+const LevelRow* row_of(const TypedGame& g) { return g.table ? g.table->row(*g.level) : nullptr; }
 
 std::string extra(const LevelRow* r, const char* field) {
   if (!r) return {};
   auto it = r->extra.find(field);
   return it == r->extra.end() ? std::string() : it->second;
 }
-
-// One frame of the typewriter: reveal the next character, then reload the whole text.
-struct Typewriter {
-  double at = 1;
-  std::string teks, tek;
-  void step(const std::string& whole) {
-    if (at <= static_cast<double>(eng::utf8::length(teks))) {
-      tek += eng::utf8::char_at(teks, static_cast<std::size_t>(at) - 1);
-      at += 1;
-    }
-    teks = whole;
-  }
-};
-
-eng::ObjectDef def(const char* sprite = "", int depth = 0) {
-  eng::ObjectDef d;
-  d.sprite = sprite;
-  d.depth = depth;
-  return d;
-}
-
-void play(Game& g, const char* name, int priority = 1) { g.sound_play(snd::id(g, name), priority); }
 
 // ------------------------------------------------------------------ misheard-word game
 
@@ -66,23 +55,30 @@ const char* const kQuestionBubble = "o_bicara_soal_drov_5_bertanya";
 class SpeechBubble : public Instance {
  public:
   explicit SpeechBubble(const BubbleRow* row) : row_(row) {}
+  void on_create() override { font_ = game().font("ffdrov"); }
   void on_step() override {
-    std::string whole = row_->prefix;
-    if (row_->word) whole += extra(row_of("drov"), row_->word);
-    tw_.step(whole);
+    // The line is the table's for the current level; built again only when the level changes.
+    if (*drov().level != level_ || whole_.empty()) {
+      level_ = *drov().level;
+      whole_ = row_->prefix;
+      if (row_->word) whole_ += extra(row_of(drov()), row_->word);
+    }
+    tw_.step(whole_);
   }
   void on_draw() override {
     Game& g = game();
     g.draw_set_halign(eng::HAlign::Center);
-    g.draw_set_font("ffdrov");
+    g.draw_set_font(font_);
     g.draw_set_color(eng::colors::teal);
     g.draw_text_ext(row_->x, 40, tw_.tek, -1, 200);
   }
-  const std::string& shown() const { return tw_.tek; }
 
  private:
   const BubbleRow* row_;
   Typewriter tw_;
+  double level_ = 0;
+  std::string whole_;
+  const eng::FontDesc* font_ = nullptr;
 };
 
 class SpeechScheduler : public Instance {
@@ -121,17 +117,21 @@ class Characters : public Instance {
 class KodeAnswer : public Instance {  // OS1_kode
  public:
   void on_create() override {
-    if (const LevelRow* r = row_of("kode")) G.jawabank = r->answer;
+    if (const LevelRow* r = row_of(kode())) G.jawabank = r->answer;
     G.isi.clear();
+    font_ = game().font("ffkode");
   }
   void on_draw() override {
     Game& g = game();
     draw_self();
     g.draw_set_halign(eng::HAlign::Center);
-    g.draw_set_font("ffkode");
+    g.draw_set_font(font_);
     g.draw_set_color(eng::colors::black);
     g.draw_text(x, y - 80, G.isi);
   }
+
+ private:
+  const eng::FontDesc* font_ = nullptr;
 };
 
 class KodeStory : public Instance {  // O_CERITA
@@ -139,24 +139,26 @@ class KodeStory : public Instance {  // O_CERITA
   void on_create() override {
     game().sound_stop_all();
     set_timer(0, 3);
+    font_ = game().font("ffcomic");
   }
   void on_timer(int n) override {
     if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
   }
   void on_step() override {
-    const LevelRow* r = row_of("kode");
+    const LevelRow* r = row_of(kode());
     tw_.step(r ? r->question : std::string());
   }
   void on_draw() override {
     Game& g = game();
     g.draw_set_halign(eng::HAlign::Center);
-    g.draw_set_font("ffcomic");
+    g.draw_set_font(font_);
     g.draw_set_color(eng::colors::white);
     g.draw_text_ext(g.room_width() / 2.0, 68, tw_.tek, -1, 360);
   }
 
  private:
   Typewriter tw_;
+  const eng::FontDesc* font_ = nullptr;
 };
 
 class MessagePanel : public Instance {  // OPSN
@@ -174,7 +176,7 @@ class MessagePanel : public Instance {  // OPSN
     // here, so a reveal falling due then is skipped.
     if (k != riddle_ || k < 1 || k > 42 || k != static_cast<int>(k)) return;
     image_index = 5 * (k - 1) + n + 1;
-    if (n < 4) play(game(), "STOMBOL");
+    if (n < 4) snd::play(game(), "STOMBOL", 1);
   }
 
  private:
@@ -190,10 +192,10 @@ class KodeCheck : public Instance {  // ook_kode
     bool right = G.isi == G.jawabank;
     if (right) {
       g.sound_stop_all();
-      play(g, "SDBENAR", 0);
+      snd::play(g, "SDBENAR", 0);
       G.coins += 2;
     } else {
-      play(g, "SDSALAHXX", 0);
+      snd::play(g, "SDSALAHXX", 0);
     }
     image_index = 0;
     if (right) {
@@ -221,10 +223,11 @@ class Recipe : public Instance {  // o_resep_a
  public:
   std::string resep1;
   void on_create() override {
-    resep1 = extra(row_of("masakan"), "recipe");
+    resep1 = extra(row_of(masakan()), "recipe");
     x = 103;
     y = -140;
     G.isi.clear();
+    font_ = game().font("ffdrov_besar");
   }
   void on_step() override {
     y += 0.5;
@@ -234,10 +237,13 @@ class Recipe : public Instance {  // o_resep_a
   }
   void on_draw() override {
     Game& g = game();
-    g.draw_set_font("ffdrov_besar");
+    g.draw_set_font(font_);
     g.draw_set_color(eng::colors::black);
     g.draw_text(x, y, resep1);
   }
+
+ private:
+  const eng::FontDesc* font_ = nullptr;
 };
 
 class Chef : public Instance {  // o_koki
@@ -262,16 +268,16 @@ class DishCheck : public Instance {  // o_cek_masakan
     if (G.isi == G.jawabanms) {
       g.deactivate(g.object_id("o_resep_a"));
       g.deactivate(g.object_id("o_arah"));
-      play(g, "SDBENAR");
+      snd::play(g, "SDBENAR", 1);
       set_timer(0, 2);
       set_timer(1, 110);
       G.coins += 2;
     } else {
-      play(g, "SDSALAHXX");
+      snd::play(g, "SDSALAHXX", 1);
       g.set_x(g.object_id("o_salah"), 230);
       set_timer(2, 30);
     }
-    play(g, "STOMBOL");
+    snd::play(g, "STOMBOL", 1);
   }
   void on_timer(int n) override {
     Game& g = game();
@@ -292,20 +298,20 @@ class Plain : public Instance {};
 
 }  // namespace
 
-void register_special(eng::ObjectRegistry& reg) {
-  for (const BubbleRow& b : kBubbles) reg.add_type<SpeechBubble>(b.name, def(), &b);
-  reg.add_type<SpeechScheduler>("o_activate_bicara_drov", def());
-  reg.add_type<Characters>("o_drov", def("spr_drov"));
-  reg.add_type<KodeAnswer>("OS1_kode", def());
-  reg.add_type<KodeStory>("O_CERITA", def());
-  reg.add_type<MessagePanel>("OPSN", def("spr_opsn"));
-  reg.add_type<KodeCheck>("ook_kode", def("spr_cek"));
-  reg.add_type<Plain>("osenang", def("spr_senang", -40));
-  reg.add_type<Plain>("omarah", def("spr_marah", -40));
-  reg.add_type<Plain>("Openghapus_kode", def("spr_hapus_kode"));
-  reg.add_type<Recipe>("o_resep_a", def());
-  reg.add_type<Chef>("o_koki", def("spr_koki"));
-  reg.add_type<DishCheck>("o_cek_masakan", def("spr_cek"));
+void register_scene_objects(eng::ObjectRegistry& reg) {
+  for (const BubbleRow& b : kBubbles) reg.add_type<SpeechBubble>(b.name, object_def(), &b);
+  reg.add_type<SpeechScheduler>("o_activate_bicara_drov", object_def());
+  reg.add_type<Characters>("o_drov", object_def("spr_drov"));
+  reg.add_type<KodeAnswer>("OS1_kode", object_def());
+  reg.add_type<KodeStory>("O_CERITA", object_def());
+  reg.add_type<MessagePanel>("OPSN", object_def("spr_opsn"));
+  reg.add_type<KodeCheck>("ook_kode", object_def("spr_cek"));
+  reg.add_type<Plain>("osenang", object_def("spr_senang", -40));
+  reg.add_type<Plain>("omarah", object_def("spr_marah", -40));
+  reg.add_type<Plain>("Openghapus_kode", object_def("spr_hapus_kode"));
+  reg.add_type<Recipe>("o_resep_a", object_def());
+  reg.add_type<Chef>("o_koki", object_def("spr_koki"));
+  reg.add_type<DishCheck>("o_cek_masakan", object_def("spr_cek"));
 }
 
 }  // namespace teka
