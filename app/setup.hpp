@@ -9,8 +9,6 @@
 
 namespace teka {
 
-struct Content;
-
 struct Runtime {
   eng::AssetDB assets;
   eng::ObjectRegistry objects;

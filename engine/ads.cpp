@@ -39,12 +39,10 @@ bool AdService::internet_reachable() {
 }
 
 void AdService::show_banner_bottom() {
-  ++banners_;
   record("show_banner_bottom");
 }
 
 void AdService::show_interstitial() {
-  ++interstitials_;
   record("show_interstitial");
 }
 

@@ -23,15 +23,11 @@ class AdService {
   void show_banner_bottom();
   void show_interstitial();
 
-  int banner_requests() const { return banners_; }
-  int interstitial_requests() const { return interstitials_; }
-
  private:
   void record(const char* op, const std::string& text = {});
   EventLog& log_;
   Platform platform_;
   bool headless_;
-  int banners_ = 0, interstitials_ = 0;
 };
 
 }  // namespace eng

@@ -904,7 +904,6 @@ void Game::draw_dialog() {
   float btn_h = 52;
   float ph = 28 + text_h + 16 + input_h + btn_h + 24;
   float px = (vw - pw) / 2, py = std::max(10.0f, (vh - ph) / 2);
-  d.panel = {px, py, pw, ph};
   draw_panel(px + 3, py + 7, pw, ph, 22, Color{0, 0, 0, 255}, Color{0, 0, 0, 255}, Color{}, 0, 0.28f);
   draw_panel(px, py, pw, ph, 22, Color{255, 253, 246, 255}, Color{255, 240, 214, 255}, Color{255, 163, 40, 255}, 4);
   TextDraw t;

@@ -148,7 +148,7 @@ struct Dialog {
   std::function<void(bool)> then;  // Message: after dismissal; Question: with the answer
   bool blocking() const { return kind == Kind::Message || kind == Kind::Question; }
   // Screen rectangles of its buttons, set when drawn.
-  RectF ok_box, no_box, panel;
+  RectF ok_box, no_box;
 };
 
 struct DrawnText {

@@ -19,7 +19,7 @@ class ScoreKeeper : public eng::Instance {
     if (row_->reset_extra) row_->reset_extra();
     if (row_->hold_counter || row_->zero_klik) G.klik = 0;
     eng::Game& g = game();
-    if (!g.file_exists(row_->file)) g.file_create_empty(row_->file);
+    g.file_create_empty(row_->file);  // only when missing
     disk_ = eng::ini::read_real_opt(g.save_path(row_->file), "score", "highscore");
     *row_->saved = disk_.value_or(0.0);
   }
