@@ -1,9 +1,9 @@
 #pragma once
 // The frame loop, rooms, instances and the services the games call. No game code and no SDL.
 //
-// Within a frame: timers, then input (press over instances, global press, release over
-// instances, held anywhere, release anywhere, back key), then steps, then movement and
-// collisions, then animation, then drawing. A room change asked for during the frame takes
+// Within a frame (Game::frame): timers, then input (press over instances, global press, release
+// over instances, held anywhere, release anywhere, back key), then steps, then motion
+// (motion.cpp), then contacts (contact.cpp), then animation, then drawing (draw.cpp). A room change asked for during the frame takes
 // effect at its end; the new room creates its instances in layout order (each runs its
 // creation as it is made) and then runs its room code, all before any step.
 #include <chrono>
@@ -350,7 +350,8 @@ class Game {
   void close_dialog(bool ok, std::string text);
   void run_timers();
   void run_steps();
-  void run_movement();
+  void run_motion();    // motion.cpp
+  void run_contacts();  // contact.cpp
   void run_animation();
   void draw_frame();
   void emit_text(double x, double y, std::string_view text, double sep, double wrap_w, double xscale, double yscale);
