@@ -686,6 +686,7 @@ bool Game::ini_write_real(std::string_view file, std::string_view section, std::
     e.name = std::string(file);
     e.has_value = true;
     e.value = value;
+    e.ok = ok;
     log_.add(std::move(e));
   }
   return ok;

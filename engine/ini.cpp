@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace eng::ini {
@@ -66,13 +66,20 @@ std::vector<Entry> parse(const std::string& text) {
   return out;
 }
 
+// A score file is a few lines; anything larger than this is not one and reads as empty, so a
+// huge file can neither exhaust memory nor slow a start.
+constexpr std::size_t kMaxFileSize = 64 * 1024;
+
 std::string read_all(const std::filesystem::path& file, bool* exists) {
   std::ifstream in(file, std::ios::binary);
   if (exists) *exists = static_cast<bool>(in);
   if (!in) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text(kMaxFileSize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  std::size_t n = static_cast<std::size_t>(in.gcount());
+  if (n > kMaxFileSize) return {};
+  text.resize(n);
+  return text;
 }
 
 }  // namespace
@@ -115,9 +122,15 @@ bool write_file_atomic(const std::filesystem::path& file, std::string_view data)
   static std::atomic<unsigned> counter{0};
   std::filesystem::path dir = file.parent_path();
   if (dir.empty()) dir = ".";
-  std::string tmp = (dir / ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                            std::to_string(counter++))).string();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Only a new regular file will do: a name already taken, even by a planted link, is skipped.
+  std::string tmp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+    tmp = (dir / ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                  std::to_string(counter++))).string();
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   const char* p = data.data();
   std::size_t left = data.size();

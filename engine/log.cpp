@@ -33,6 +33,7 @@ std::string LogEntry::to_json() const {
   if (!text.empty() || event == "message" || event == "dialog" || event == "link")
     s += ", \"text\": \"" + json_escape(text) + "\"";
   if (has_value) s += ", \"value\": " + ini::format_real(value);
+  if (event == "write") s += ok ? ", \"ok\": true" : ", \"ok\": false";
   s += "}";
   return s;
 }

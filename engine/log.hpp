@@ -15,6 +15,7 @@ struct LogEntry {
   std::string text;   // message, dialog or link text
   bool has_value = false;
   double value = 0;   // write
+  bool ok = true;     // write: whether the file now holds the value
   std::string to_json() const;
 };
 

@@ -1,6 +1,7 @@
 // Score keepers: one class, one row per game. Each keeper lives from start-up to the end of
 // the run and saves its game's progress the moment the level counter rises.
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "engine/ini.hpp"
@@ -27,20 +28,29 @@ class ScoreKeeper : public eng::Instance {
   void on_step() override {
     double& level = *row_->level;
     double& saved = *row_->saved;
-    bool writes = false;
+    bool rose = false;
     if (level > saved) {
       saved = level;
-      writes = true;
+      rose = true;
     }
     if (row_->wrap_last > 0 && saved > row_->wrap_last) {
       saved = 1;
-      writes = true;
+      rose = true;
     }
-    // One write at most per frame, and only when the file's value would change: the file ends
-    // every frame holding what the rules above leave in it.
-    if (writes && (!disk_ || *disk_ != saved)) {
-      if (game().ini_write_real(row_->file, "score", "highscore", saved)) disk_ = saved;
-      else disk_.reset();
+    if (rose) {
+      want_ = saved;
+      pending_ = !disk_ || *disk_ != saved;  // only a write that changes the file
+    }
+    // One write at most per frame. A failed one (full disk, unwritable folder) is tried again at
+    // most once a second until the file holds the value, so freeing the disk loses nothing.
+    eng::Game& g = game();
+    if (!pending_ || (!rose && g.frame_number() - last_try_ < g.room_speed())) return;
+    last_try_ = g.frame_number();
+    if (g.ini_write_real(row_->file, "score", "highscore", want_)) {
+      disk_ = want_;
+      pending_ = false;
+    } else {
+      disk_.reset();
     }
   }
 
@@ -55,6 +65,9 @@ class ScoreKeeper : public eng::Instance {
  private:
   const KeeperRow* row_;
   std::optional<double> disk_;  // what the file holds, when known
+  double want_ = 0;             // what the file should hold
+  bool pending_ = false;        // a write of `want_` is still owed
+  std::int64_t last_try_ = 0;   // frame of the last write
 };
 
 }  // namespace

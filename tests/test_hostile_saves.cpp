@@ -22,6 +22,12 @@ std::string bytes(const char (&s)[N]) {
   return std::string(s, N - 1);
 }
 
+// `head` followed by comment lines up to exactly `size` bytes.
+std::string padded(std::string head, std::size_t size) {
+  std::string pad = ";" + std::string(size - head.size() - 2, 'x') + "\n";
+  return head + pad;
+}
+
 struct HostileCase {
   const char* name;
   std::string text;
@@ -48,6 +54,9 @@ const std::vector<HostileCase>& hostile_cases() {
       {"CRLF line ends", "[score]\r\nhighscore=4\r\n", 4},
       {"duplicate keys, first wins", "[score]\nhighscore=6\nhighscore=9\n", 6},
       {"duplicate keys, first is garbage", "[score]\nhighscore=abc\nhighscore=9\n", std::nullopt},
+      // A score file is small: one over 64 KiB is not read at all, however well formed.
+      {"64 KiB exactly", padded("[score]\nhighscore=7\n", 64 * 1024), 7},
+      {"over 64 KiB", padded("[score]\nhighscore=7\n", 64 * 1024 + 1), std::nullopt},
   };
   return cases;
 }
