@@ -96,6 +96,12 @@ Game::Game(Backend& backend, const AssetDB& assets, const ObjectRegistry& object
   if (!draw_font_ && !assets_.fonts().empty()) draw_font_ = &assets_.fonts().front();
   instances_.reserve(256);
   draw_order_.reserve(256);
+  // Contact lists by name, resolved once; a name no object has is met by nothing.
+  std::size_t n = objects_.size();
+  contacts_.assign(n * n, 0);
+  for (std::size_t a = 0; a < n; ++a)
+    for (const std::string& name : objects_.def(static_cast<ObjId>(a)).collides_with)
+      if (ObjId b = objects_.id(name); b >= 0) contacts_[a * n + static_cast<std::size_t>(b)] = 1;
 }
 
 Game::~Game() = default;
@@ -134,6 +140,8 @@ void Game::enter_room(int ix) {
   view_y_ = 0;
   set_view(room_->view_x, room_->view_y);
   bg_offset_x_ = bg_offset_y_ = 0;
+  bg_hspeed_ = room_->background.hspeed;
+  bg_vspeed_ = room_->background.vspeed;
   log_event("room", room_->name);
   for (const auto& d : room_->instances) instance_create(d.x, d.y, d.object);
   if (!room_->code.empty())
@@ -157,6 +165,8 @@ Instance* Game::instance_create(double x, double y, ObjId obj) {
   in->order_ = next_order_++;
   in->x = in->xstart = in->xprevious = x;
   in->y = in->ystart = in->yprevious = y;
+  in->moved_x_ = x;
+  in->moved_y_ = y;
   in->depth = def.depth;
   in->visible = def.visible;
   in->solid = def.solid;
@@ -468,9 +478,8 @@ void Game::run_animation() {
     if (in->image_index >= frames) in->image_index = std::fmod(in->image_index, frames);
     if (in->image_index < 0) in->image_index = std::fmod(in->image_index, frames) + frames;
   }
-  const BackgroundDesc& bg = room_->background;
-  bg_offset_x_ += bg.hspeed;
-  bg_offset_y_ += bg.vspeed;
+  bg_offset_x_ += bg_hspeed_;
+  bg_offset_y_ += bg_vspeed_;
 }
 
 void Game::finish_frame() {

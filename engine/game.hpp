@@ -94,6 +94,8 @@ class Instance {
   std::uint64_t order_ = 0;
   bool active_ = true;
   bool alive_ = true;
+  // Where this frame's motion left it; a contact test sweeps the path only while it is still there.
+  double moved_x_ = 0, moved_y_ = 0;
 };
 
 struct ObjectDef {
@@ -104,7 +106,9 @@ struct ObjectDef {
   bool visible = true;
   bool solid = false;
   bool persistent = false;
-  std::vector<std::string> collides_with;  // objects whose contact raises on_collision
+  // Objects whose contact raises on_collision, in every frame the boxes overlap and in a frame
+  // in which the mover's path crossed the other's box.
+  std::vector<std::string> collides_with;
 };
 
 // Every object the game knows, each under its own name. Objects sharing one behaviour are one
@@ -190,8 +194,16 @@ class Game {
   int room_index() const { return room_ix_; }
   int room_width() const { return room_->width; }
   int room_height() const { return room_->height; }
+  // Frames per second: the room's own on entry; a change lasts until the next room is entered.
   int room_speed() const { return room_speed_; }
   void set_room_speed(int fps) { room_speed_ = fps > 0 ? fps : 1; }
+  // The background's scroll in pixels a frame: the room's own on entry.
+  void set_background_speed(double h, double v) {
+    bg_hspeed_ = h;
+    bg_vspeed_ = v;
+  }
+  double background_hspeed() const { return bg_hspeed_; }
+  double background_vspeed() const { return bg_vspeed_; }
   bool room_change_pending() const { return pending_room_ >= 0 || pending_restart_; }
 
   // ---- instances
@@ -388,7 +400,9 @@ class Game {
   double delta_ = 1.0 / 30, time_ = 0;
   std::chrono::steady_clock::time_point last_frame_at_{};
   double view_x_ = 0, view_y_ = 0;
-  double bg_offset_x_ = 0, bg_offset_y_ = 0;
+  double bg_offset_x_ = 0, bg_offset_y_ = 0, bg_hspeed_ = 0, bg_vspeed_ = 0;
+  // contacts_[a * objects + b]: instances of object a hear of meeting those of object b.
+  std::vector<std::uint8_t> contacts_;
 
   std::vector<InputEvent> queued_, frame_events_;
   float pointer_x_ = 0, pointer_y_ = 0;

@@ -39,6 +39,8 @@ void Game::run_motion() {
     }
     in->x += in->hspeed;
     in->y += in->vspeed;
+    in->moved_x_ = in->x;
+    in->moved_y_ = in->y;
   }
 }
 

@@ -29,9 +29,11 @@ const char* kRooms[] = {
     R"({"name": "r_fit", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800]})",
     R"({"name": "r_short", "width": 300, "height": 500, "speed": 30, "view": [0, 0, 480, 800]})",
     R"({"name": "r_empty", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800]})",
+    R"({"name": "r_fast", "width": 480, "height": 800, "speed": 60, "view": [0, 0, 480, 800],
+        "background": {"color": "#202020", "hspeed": 2, "vspeed": -1}})",
 };
 
-const char* kOrder = R"(["r_main", "r_next", "r_big", "r_fit", "r_short", "r_empty"])";
+const char* kOrder = R"(["r_main", "r_next", "r_big", "r_fit", "r_short", "r_empty", "r_fast"])";
 
 // "blip": one 0.21 s note with a 0.1 s release; "music": a loop of one bar.
 const char* kSounds = R"([

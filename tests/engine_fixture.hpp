@@ -20,7 +20,8 @@ namespace etest {
 // Sprites: "spr10" (10×10), "spr40" (40×40), "anim4" (10×10, 4 frames), all with origin 0,0.
 // Rooms, in this order: "r_main" (480×800, empty), "r_next" (layout lay_a, lay_b, lay_a and
 // room code "code_next"), "r_big" (1000×3000, view 480×800), "r_fit" (480×800, view
-// 480×800), "r_short" (300×500, view 480×800), "r_empty".
+// 480×800), "r_short" (300×500, view 480×800), "r_empty", "r_fast" (60 frames a second, its
+// background scrolling 2 right and 1 up a frame).
 const eng::AssetDB& assets();
 // One headless backend for every engine test, prepared with assets().
 eng::Backend& backend();

@@ -655,6 +655,165 @@ INSTANTIATE_TEST_SUITE_P(
                       SolidCase{"not_solid_passes_through", 0, 55, 4, 0, true, false, 7, 28, 55, 4, 0, {6, 7}}),
     [](const ::testing::TestParamInfo<SolidCase>& i) { return std::string(i.param.name); });
 
+// A fast mover crossing a box between two frames meets it in the frame it crossed; a step's jump
+// is no path and meets nothing on the way.
+struct SweepCase {
+  const char* name;
+  double x, y, hspeed, vspeed;
+  bool solid, bounce;
+  double wall_vspeed;  // the wall moves too
+  bool jump;           // the ball jumps by its speed in a step instead of moving
+  int frames;
+  double want_x, want_y, want_h, want_v;
+  std::vector<int> collisions;
+  friend void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(EngineSweep, FastMoverMeetsWhatItCrossed) {
+  const auto& c = GetParam();
+  World w;
+  w.define("ball",
+           Behaviour().step([&c](Probe& p) {
+             if (c.jump) p.y += c.vspeed;
+           }),
+           Props("spr10").collides_with({"wall"}));
+  w.define("wall", Behaviour(), Props("spr40").solid(c.solid));
+  w.start();
+  Probe* wall = w.make(30, 50, "wall");  // [30,70) both ways
+  Probe* ball = w.make(c.x, c.y, "ball");
+  wall->vspeed = c.wall_vspeed;
+  ball->hspeed = c.hspeed;
+  ball->vspeed = c.jump ? 0 : c.vspeed;
+  ball->bounce = c.bounce;
+  w.step(c.frames);
+  EXPECT_EQ(ball->x, c.want_x);
+  EXPECT_EQ(ball->y, c.want_y);
+  EXPECT_EQ(ball->hspeed, c.want_h);
+  EXPECT_EQ(ball->vspeed, c.jump ? 0 : c.want_v);
+  EXPECT_EQ(frames(w.seen({"collision"})), c.collisions);
+}
+
+// The ball (10×10) rises 70 a frame from y 100: 30, then -40, never at a frame's end inside the
+// wall's rows [50,90).
+INSTANTIATE_TEST_SUITE_P(
+    Engine, EngineSweep,
+    ::testing::Values(SweepCase{"crossing_is_met_once", 45, 100, 0, -70, false, false, 0, false, 2, 45, -40, 0, -70, {1}},
+                      SweepCase{"solid_puts_back_before_it", 45, 100, 0, -70, true, false, 0, false, 2, 45, 100, 0, -70,
+                                {1, 2}},
+                      SweepCase{"bounce_turns_the_crossing_speed", 45, 100, 0, -70, true, true, 0, false, 1, 45, 100, 0,
+                                70, {1}},
+                      SweepCase{"sideways_crossing_turns_hspeed", -20, 55, 100, 0, true, true, 0, false, 1, -20, 55,
+                                -100, 0, {1}},
+                      SweepCase{"path_beside_it_misses", 75, 100, 0, -70, false, false, 0, false, 2, 75, -40, 0, -70, {}},
+                      SweepCase{"diagonal_through_a_corner", 75, 30, -20, 80, false, false, 0, false, 1, 55, 110, -20, 80,
+                                {1}},
+                      SweepCase{"both_moving_towards_each_other", 45, 100, 0, -45, false, false, 30, false, 1, 45, 55, 0,
+                                -45, {1}},
+                      SweepCase{"step_jump_is_no_path", 45, 100, 0, -70, false, false, 0, true, 2, 45, -40, 0, -70, {}}),
+    [](const ::testing::TestParamInfo<SweepCase>& i) { return std::string(i.param.name); });
+
+TEST(EngineContact, EveryFrameWhileTouchingOnlyWithListedActiveObjects) {
+  World w;
+  w.define("ball", Behaviour().collision([](Probe& p, eng::Instance& other) { p.note("hit_" + other.object_name()); }),
+           Props("spr10").collides_with({"wall", "big", "no_such_object"}));
+  w.define("wall", Behaviour().collision([](Probe& p, eng::Instance&) { p.note("wall_hears"); }), Props("spr40"));
+  w.start();
+  w.make(0, 0, "wall");
+  w.make(0, 0, "big");
+  w.make(0, 0, "probe");  // touching too, but not listed
+  Probe* ball = w.make(5, 5, "ball");
+  w.step(3);
+  EXPECT_EQ(w.seen({"hit_wall"}).size(), 3u);
+  EXPECT_EQ(w.seen({"hit_big"}).size(), 3u);
+  EXPECT_TRUE(w.seen({"hit_probe", "wall_hears"}).empty());  // a contact is heard by the one that lists it
+  w.clear_record();
+  w.game().deactivate(w.id("big"));
+  w.step();
+  EXPECT_EQ(w.seen({"hit_wall", "hit_big"}), Strings{"frame4:hit_wall:ball"});
+  w.game().deactivate(w.id("ball"));
+  w.clear_record();
+  w.step();
+  EXPECT_TRUE(w.seen({"collision"}).empty());
+  w.game().activate(w.id("ball"));
+  ball->x = 500;
+  w.clear_record();
+  w.step();
+  EXPECT_TRUE(w.seen({"collision"}).empty());
+}
+
+TEST(EngineContact, AMoverThatLeavesOrDiesInItsContactMeetsNothingMore) {
+  World w;
+  w.define("ball", Behaviour().collision([](Probe& p, eng::Instance& other) {
+    p.note("hit_" + other.object_name());
+    if (other.object_name() == "big") {  // parked off screen at the first contact
+      p.x = 1600;
+      p.vspeed = 0;
+    }
+    if (other.object_name() == "lay_b") p.destroy();
+  }),
+           Props("spr10").collides_with({"big", "lay_a", "lay_b"}));
+  w.start();
+  w.make(0, 0, "big");
+  w.make(1600, 10, "lay_a");  // where the parked ball lands
+  Probe* ball = w.make(5, 60, "ball");
+  ball->vspeed = -50;  // reaches the big one this frame
+  w.step();
+  // The parked ball meets what stands where it was put, not what lay on a line to it.
+  EXPECT_EQ(w.seen({"hit_big", "hit_lay_a"}), (Strings{"frame1:hit_big:ball", "frame1:hit_lay_a:ball"}));
+  w.clear_record();
+  w.make(1600, 10, "lay_b");
+  w.make(1600, 10, "lay_a");
+  w.step();
+  // The first lay_a is met, then lay_b destroys it: the second lay_a is never reached.
+  EXPECT_EQ(w.seen({"hit_big", "hit_lay_a", "hit_lay_b"}),
+            (Strings{"frame2:hit_lay_a:ball", "frame2:hit_lay_b:ball"}));
+}
+
+TEST(EngineContact, ABouncerPushedDownEveryFrameComesToRestOnAFloor) {
+  World w;
+  w.define("stone", Behaviour().step([](Probe& p) { p.motion_set(270, 0.3); }),
+           Props("spr10").collides_with({"wall"}));
+  w.start();
+  w.make(0, 100, "wall");  // floor top at y 100
+  Probe* s = w.make(10, 85, "stone");
+  s->bounce = true;
+  double lowest = 0;
+  for (int f = 0; f < 200; ++f) {
+    w.step();
+    lowest = std::max(lowest, s->y + 10);
+  }
+  EXPECT_LE(lowest, 100.0);        // never sinks into the floor
+  EXPECT_GT(s->y + 10, 100 - 0.3);  // and rests on it
+  EXPECT_EQ(s->x, 10);
+}
+
+TEST(EngineRoomSpeed, EachRoomRunsAtItsOwnSpeedAndScroll) {
+  World w;
+  auto& g = w.start("r_fast");
+  w.step();
+  EXPECT_EQ(g.room_speed(), 60);
+  EXPECT_DOUBLE_EQ(g.delta_time(), 1.0 / 60);
+  EXPECT_EQ(g.background_hspeed(), 2);
+  EXPECT_EQ(g.background_vspeed(), -1);
+  g.set_room_speed(10);
+  g.set_background_speed(0, 3);
+  w.step();
+  EXPECT_DOUBLE_EQ(g.delta_time(), 1.0 / 10);
+  EXPECT_EQ(g.background_vspeed(), 3);
+  g.room_restart();  // a room entered again runs at its own speed
+  w.step(2);
+  EXPECT_EQ(g.room_speed(), 60);
+  EXPECT_EQ(g.background_vspeed(), -1);
+  g.room_goto("r_main");
+  w.step(2);
+  EXPECT_EQ(g.room_speed(), 30);
+  EXPECT_DOUBLE_EQ(g.delta_time(), 1.0 / 30);
+  EXPECT_EQ(g.background_hspeed(), 0);
+  EXPECT_EQ(g.background_vspeed(), 0);
+}
+
 // ---------------------------------------------------------------- animation
 
 struct AnimCase {
