@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "puzzle_action/cocok/cocok.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/objects.hpp"
@@ -37,6 +38,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   shell::register_objects(reg);
   register_typed_answer(reg);
   register_scene_objects(reg);
+  cocok::register_objects(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {

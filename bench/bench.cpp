@@ -90,6 +90,20 @@ void BM_TypedRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of a card room with all sixteen cards, half of them face up.
+void BM_CardRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_cocok");
+  g->set_rasterise(true);
+  for (const char* card : {"o_bumi_a", "o_gas_b", "o_rambutan_a", "o_rumah_b", "o_hantu_a", "o_hati_b", "o_raja_a",
+                           "o_tangan_b"})
+    g->set_frame(g->object_id(card), 1);
+  // The room's time-out (its controller's timer 1) would end the room within the measurement.
+  g->first(g->object_id("o_waktu_cocok"))->set_timer(1, 0);
+  for (int i = 0; i < 60; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_CardRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {

@@ -46,6 +46,8 @@ struct State {
   std::string jawabansk;
   double skorcck = 0, highcck = 0, klikcck = 0, cck = 0;
   std::string jawabancck;
+  double cocok = 0;  // pairs removed in the card room
+  double klik_a = 0, klik_b = 0, klik_c = 0, klik_d = 0, klik_e = 0, klik_f = 0, klik_g = 0, klik_h = 0;  // pair counters
   double skorw = 0, highw = 0;
   double skorPZ = 0, highp = 0;
   double skorSF = 0, highSF = 0;

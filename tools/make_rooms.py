@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the room layouts that share one design: the main menu with its tile grid and the
-typed-answer play and relay rooms with their keyboard. Hand-made rooms stay as they are.
+"""Writes the room layouts that share one design: the main menu with its tile grid, the
+typed-answer play and relay rooms with their keyboard and the card rooms. Hand-made rooms stay
+as they are.
 
     tools/make_rooms.py
 """
 import json
 import os
+import random
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOMS = os.path.join(ROOT, "assets", "rooms")
@@ -72,6 +74,17 @@ TYPED = [
          relay_obj="o_lanjut_masakan", arrow=(180, 410), arrow_first=True, bg="spr_bg_masakan_room",
          before=[("o_resep_a", 103, -140), ("o_koki", 270, 200)]),
 ]
+
+
+# Card rooms in play order, then the end room; each deals the sixteen cards over a 4 x 4 grid in
+# an order of its own (fixed by the room's number, so the layouts never change between runs).
+CARD_ROOMS = ["r_cocok", "r_cocok2", "r_cocok3", "r_cocok4", "r_cocok5"]
+CARD_END = "r_akhir_cocok"
+CARD_PAIRS = ["bumi", "gas", "rambutan", "rumah", "hantu", "hati", "raja", "tangan"]
+CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 19, 74, 100, 120
+
+# Games outside the typed-answer template: tile, the room that shows the game is built.
+OTHER_TILES = {"o_main_cocok": "r_cocok"}
 
 
 def has_table(name):
@@ -143,6 +156,7 @@ def menu():
         room = json.load(f)
     names = set(TILES)
     built = {t["tile"] for t in TYPED if ready(t)}
+    built |= {tile for tile, room in OTHER_TILES.items() if os.path.exists(os.path.join(ROOMS, room + ".json"))}
     room["instances"] = [i for i in room["instances"] if i["object"] not in names and i["object"] not in FOOTER]
     placed = [tile for tile in TILES if tile in built]
     for n, tile in enumerate(placed):
@@ -196,6 +210,38 @@ def typed():
         f.write("\n")
 
 
+def place_in_order(names):
+    """Puts `names` into the room order as one consecutive run, where the first of them stands
+    (or at the end)."""
+    order_path = os.path.join(ROOT, "assets", "room_order.json")
+    with open(order_path, encoding="utf-8") as f:
+        order = json.load(f)
+    at = order.index(names[0]) if names[0] in order else len(order)
+    at -= sum(1 for n in order[:at] if n in names)
+    order = [n for n in order if n not in names]
+    order[at:at] = names
+    with open(order_path, "w", encoding="utf-8") as f:
+        json.dump(order, f, indent=1)
+        f.write("\n")
+
+
+def card_rooms():
+    cards = [f"o_{p}_{s}" for p in CARD_PAIRS for s in ("a", "b")]
+    for n, name in enumerate(CARD_ROOMS):
+        deal = cards[:]
+        random.Random(n + 1).shuffle(deal)
+        insts = [inst("o_waktu_cocok", 0, 0)]
+        for i, card in enumerate(deal):
+            insts.append(inst(card, CARD_X0 + (i % 4) * CARD_DX, CARD_Y0 + (i // 4) * CARD_DY))
+        insts.append(inst("o_coin", 130, 568))
+        save({"name": name, "width": 430, "height": 640, "speed": 30, "view": [0, 0, 430, 640],
+              "background": {"color": "#4527a0", "sprite": "spr_bg_cocok"}, "instances": insts})
+    save({"name": CARD_END, "width": 430, "height": 640, "speed": 30, "view": [0, 0, 430, 640],
+          "background": {"color": "#4527a0", "sprite": "spr_bg_cocok"}, "instances": [], "code": "akhir_cocok"})
+    place_in_order(CARD_ROOMS + [CARD_END])
+
+
 if __name__ == "__main__":
+    card_rooms()
     menu()
     typed()
