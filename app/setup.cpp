@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "puzzle_action/cocok/cocok.hpp"
+#include "puzzle_action/dif/dif.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/objects.hpp"
@@ -39,6 +40,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   register_typed_answer(reg);
   register_scene_objects(reg);
   cocok::register_objects(reg);
+  register_dif(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {

@@ -52,6 +52,7 @@ struct State {
   double skorPZ = 0, highp = 0;
   double skorSF = 0, highSF = 0;
   double skordif = 0, highdif = 0, klikdif = 0, dif = 0;
+  double klik_dif = 0, nyawa_dif = 0;  // find-the-difference: spots found in the room, lives
   std::string jawabandif;
 };
 

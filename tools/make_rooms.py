@@ -84,7 +84,7 @@ CARD_PAIRS = ["bumi", "gas", "rambutan", "rumah", "hantu", "hati", "raja", "tang
 CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 19, 74, 100, 120
 
 # Games outside the typed-answer template: tile, the room that shows the game is built.
-OTHER_TILES = {"o_main_cocok": "r_cocok"}
+OTHER_TILES = {"o_main_cocok": "r_cocok", "o_main_dif": "r_dif"}
 
 
 def has_table(name):
