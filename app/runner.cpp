@@ -1,5 +1,6 @@
 #include "app/runner.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/save_lock.hpp"
 #include "app/setup.hpp"
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
@@ -25,13 +27,25 @@ bool parse_num(const std::string& s, T& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// Nothing in a frame may end the program unreported: one line says where it happened. Every save
+// is whole on disk (each write is atomic), so exiting here keeps the player's progress.
+int frame_loop_failed(const eng::Game& game, std::string what) {
+  std::replace(what.begin(), what.end(), '\n', ' ');
+  std::cerr << "teka-ria: unexpected error in room " << (game.room_index() >= 0 ? game.room_name() : "-")
+            << " at frame " << game.frame_number() << ": " << what << "\n";
+  return 1;
+}
+
 }  // namespace
 
 std::string default_save_dir() {
+  // Relative paths in these variables are invalid by the XDG base-directory rules: they would
+  // make the save folder depend on where the game was started from.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/teka-ria";
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/teka-ria";
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/share/teka-ria";
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/teka-ria";
+  return {};
 }
 
 bool parse_cli(int argc, char** argv, CliOptions& o, std::string& error) {
@@ -94,6 +108,63 @@ bool parse_cli(int argc, char** argv, CliOptions& o, std::string& error) {
   return true;
 }
 
+int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
+               const std::vector<eng::ScriptEvent>& script) {
+  bool wrote_last = false;
+  try {
+    std::size_t next = 0;
+    std::vector<eng::InputEvent> events;
+    bool shot_every_frame = !o.screenshot.empty() && o.frames < 0;
+    while (!game.ended() && (o.frames < 0 || game.frame_number() < o.frames)) {
+      std::int64_t f = game.frame_number() + 1;
+      for (; next < script.size() && script[next].frame <= f; ++next) {
+        const auto& ev = script[next];
+        using K = eng::ScriptEvent::Kind;
+        eng::InputEvent ie;
+        ie.x = ev.x;
+        ie.y = ev.y;
+        switch (ev.kind) {
+          case K::Press: ie.kind = eng::InputEvent::Kind::Press; game.push_input(ie); break;
+          case K::Release: ie.kind = eng::InputEvent::Kind::Release; game.push_input(ie); break;
+          case K::Move: ie.kind = eng::InputEvent::Kind::Move; game.push_input(ie); break;
+          case K::Back: ie.kind = eng::InputEvent::Kind::Back; game.push_input(ie); break;
+          case K::Tap:
+            if (!game.tap_object(ev.arg))
+              std::cerr << "teka-ria: script line " << ev.line << ": no active \"" << ev.arg << "\" in room "
+                        << game.room_name() << " at frame " << f << "\n";
+            break;
+          case K::Answer: game.dialog_answer(ev.arg); break;
+          case K::Dismiss: game.dialog_dismiss(); break;
+        }
+      }
+      events.clear();
+      backend.poll_events(events);
+      for (auto& e : events) game.push_input(e);
+      bool every = o.screenshot_every > 0 && f % o.screenshot_every == 0;
+      bool last = !o.screenshot.empty() && (shot_every_frame || f == o.frames);
+      game.set_rasterise(every || last);
+      game.frame();
+      if (every) {
+        char name[64];
+        std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(f));
+        if (!backend.save_png((std::filesystem::path(o.screenshot_dir) / name).string()))
+          std::cerr << "teka-ria: could not write a screenshot for frame " << f << "\n";
+      }
+      if (last) wrote_last = backend.save_png(o.screenshot);
+      backend.wait_for_next_frame(game.room_speed());
+    }
+  } catch (const std::exception& e) {
+    return frame_loop_failed(game, e.what());
+  } catch (...) {
+    return frame_loop_failed(game, "unknown exception");
+  }
+  if (!o.screenshot.empty() && !wrote_last) {
+    std::cerr << "teka-ria: could not write the screenshot \"" << o.screenshot << "\"\n";
+    return 1;
+  }
+  return 0;
+}
+
 int run_program(int argc, char** argv) {
   CliOptions o;
   std::string err;
@@ -113,11 +184,21 @@ int run_program(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path save = o.save_dir.empty() ? default_save_dir() : o.save_dir;
+  if (save.empty()) {
+    std::cerr << "teka-ria: no home folder to keep saves in (HOME is unset or not an absolute path); "
+                 "name one with --save-dir DIR\n";
+    return 1;
+  }
   std::error_code ec;
   std::filesystem::create_directories(save, ec);
   if (!std::filesystem::is_directory(save, ec)) {
     std::cerr << "teka-ria: cannot use the save folder \"" << save.string() << "\"\n";
     return 2;
+  }
+  SaveLock lock;  // held until the program ends
+  if (!lock.acquire(save, err)) {
+    std::cerr << "teka-ria: " << err << "\n";
+    return 1;
   }
   if (!o.screenshot_dir.empty()) {
     std::filesystem::create_directories(o.screenshot_dir, ec);
@@ -161,53 +242,7 @@ int run_program(int argc, char** argv) {
     return 1;
   }
 
-  std::size_t next = 0;
-  std::vector<eng::InputEvent> events;
-  bool shot_every_frame = !o.screenshot.empty() && o.frames < 0;
-  bool wrote_last = false;
-  while (!game->ended() && (o.frames < 0 || game->frame_number() < o.frames)) {
-    std::int64_t f = game->frame_number() + 1;
-    for (; next < script.size() && script[next].frame <= f; ++next) {
-      const auto& ev = script[next];
-      using K = eng::ScriptEvent::Kind;
-      eng::InputEvent ie;
-      ie.x = ev.x;
-      ie.y = ev.y;
-      switch (ev.kind) {
-        case K::Press: ie.kind = eng::InputEvent::Kind::Press; game->push_input(ie); break;
-        case K::Release: ie.kind = eng::InputEvent::Kind::Release; game->push_input(ie); break;
-        case K::Move: ie.kind = eng::InputEvent::Kind::Move; game->push_input(ie); break;
-        case K::Back: ie.kind = eng::InputEvent::Kind::Back; game->push_input(ie); break;
-        case K::Tap:
-          if (!game->tap_object(ev.arg))
-            std::cerr << "teka-ria: script line " << ev.line << ": no active \"" << ev.arg << "\" in room "
-                      << game->room_name() << " at frame " << f << "\n";
-          break;
-        case K::Answer: game->dialog_answer(ev.arg); break;
-        case K::Dismiss: game->dialog_dismiss(); break;
-      }
-    }
-    events.clear();
-    backend->poll_events(events);
-    for (auto& e : events) game->push_input(e);
-    bool every = o.screenshot_every > 0 && f % o.screenshot_every == 0;
-    bool last = !o.screenshot.empty() && (shot_every_frame || f == o.frames);
-    game->set_rasterise(every || last);
-    game->frame();
-    if (every) {
-      char name[64];
-      std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(f));
-      if (!backend->save_png((std::filesystem::path(o.screenshot_dir) / name).string()))
-        std::cerr << "teka-ria: could not write a screenshot for frame " << f << "\n";
-    }
-    if (last) wrote_last = backend->save_png(o.screenshot);
-    backend->wait_for_next_frame(game->room_speed());
-  }
-  if (!o.screenshot.empty() && !wrote_last) {
-    std::cerr << "teka-ria: could not write the screenshot \"" << o.screenshot << "\"\n";
-    return 1;
-  }
-  return 0;
+  return run_frames(*game, *backend, o, script);
 }
 
 }  // namespace teka

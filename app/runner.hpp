@@ -2,6 +2,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/backend.hpp"
+#include "engine/game.hpp"
+#include "engine/script.hpp"
 
 namespace teka {
 
@@ -21,8 +26,14 @@ struct CliOptions {
 
 // Parses the command line; on a bad option sets `error` to a one-line message.
 bool parse_cli(int argc, char** argv, CliOptions& out, std::string& error);
+// $XDG_DATA_HOME/teka-ria, else ~/.local/share/teka-ria; empty when neither is an absolute path.
 std::string default_save_dir();
-// Runs the game; returns the process exit code (2 for bad arguments, 1 for broken assets).
+// Runs the game; returns the process exit code (2 for bad arguments; 1 for broken assets, no
+// save folder, a save folder in use by another copy or an unexpected error in a frame).
 int run_program(int argc, char** argv);
+// The frame loop of a started game: script events, input, frames and screenshots until the game
+// ends or `o.frames` have run. Returns the exit code; an exception is reported in one line, 1.
+int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
+               const std::vector<eng::ScriptEvent>& script);
 
 }  // namespace teka

@@ -33,7 +33,6 @@ std::filesystem::path find_dir(const char* name) {
 }  // namespace
 
 std::filesystem::path default_assets_dir() { return find_dir("assets"); }
-std::filesystem::path default_content_dir() { return find_dir("content"); }
 
 void register_objects(eng::ObjectRegistry& reg) {
   shell::register_objects(reg);
@@ -62,8 +61,13 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
     }
   }
   // Every game whose play room exists needs its level table.
-  std::filesystem::path content = assets_dir.parent_path() / "content";
-  if (!std::filesystem::exists(content)) content = default_content_dir();
+  // The level tables live beside the assets; another tree's tables would not match these rooms.
+  std::filesystem::path assets = std::filesystem::absolute(assets_dir).lexically_normal();
+  if (!assets.has_filename()) assets = assets.parent_path();  // "assets/"
+  std::filesystem::path content = assets.parent_path() / "content";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(content, ec))
+    throw eng::AssetError(content.string() + ": missing: the folder of level tables beside the assets");
   try {
     load_typed_content(content);
   } catch (const ContentError& e) {

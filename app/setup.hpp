@@ -16,10 +16,10 @@ struct Runtime {
 
 // The assets folder: next to the program when installed there, else the source tree's.
 std::filesystem::path default_assets_dir();
-std::filesystem::path default_content_dir();
 // Registers all objects and room code of every subsystem.
 void register_objects(eng::ObjectRegistry& reg);
-// Loads assets and content; throws eng::AssetError naming the file and the fault.
+// Loads assets and the content folder beside them; throws eng::AssetError naming the file (or
+// the missing folder) and the fault.
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir);
 // Resets the game's global state for a fresh run (a process may run several games, as tests do).
 void reset_globals();

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "engine/utf8.hpp"
 
 namespace eng {
 namespace {
@@ -22,6 +25,18 @@ bool parse_coord(const std::string& s, float& out) {
   return true;
 }
 
+constexpr std::size_t kMaxLine = 4096;  // bytes; a longer line is malformed
+
+// "NAME:LINE: why: "text"", quoting at most the line's first 80 characters, so that the error
+// stays one short line however long or binary the line is.
+ScriptError bad_line(const std::string& name, int lineno, const std::string& why, std::string_view raw) {
+  std::string_view head = raw.substr(0, utf8::offset(raw, 80));
+  std::string quoted;
+  for (char c : head) quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  if (head.size() < raw.size()) quoted += "...";
+  return ScriptError(name + ":" + std::to_string(lineno) + ": " + why + ": \"" + quoted + "\"");
+}
+
 }  // namespace
 
 std::vector<ScriptEvent> parse_script(const std::string& text, const std::string& name) {
@@ -29,12 +44,11 @@ std::vector<ScriptEvent> parse_script(const std::string& text, const std::string
   std::istringstream in(text);
   std::string raw;
   int lineno = 0;
-  auto fail = [&](const std::string& why) {
-    throw ScriptError(name + ":" + std::to_string(lineno) + ": " + why + ": \"" + raw + "\"");
-  };
+  auto fail = [&](const std::string& why) { throw bad_line(name, lineno, why, raw); };
   while (std::getline(in, raw)) {
     ++lineno;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.size() > kMaxLine) fail("line longer than 4096 bytes");
     std::string line = raw;
     // A comment starts at "#" except inside an answer's text, which runs to the line's end.
     std::istringstream ls(line);
@@ -86,9 +100,24 @@ std::vector<ScriptEvent> parse_script(const std::string& text, const std::string
 std::vector<ScriptEvent> load_script(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path + ": cannot read the script file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse_script(ss.str(), path);
+  // Line by line, each cut at its limit: a file with no line end (/dev/zero) stops at its first
+  // line instead of filling memory.
+  std::string text;
+  std::vector<char> buf(kMaxLine + 2);  // the line, a CR and getline's terminating NUL
+  for (int lineno = 1;; ++lineno) {
+    in.getline(buf.data(), static_cast<std::streamsize>(buf.size()));
+    std::size_t n = static_cast<std::size_t>(in.gcount());
+    if (in.fail() && !in.eof())
+      throw bad_line(path, lineno, "line longer than 4096 bytes", std::string_view(buf.data(), n));
+    if (in.eof()) {
+      text.append(buf.data(), n);
+      break;
+    }
+    text.append(buf.data(), n - 1);  // without the line end getline took
+    text += '\n';
+  }
+  if (in.bad()) throw ScriptError(path + ": cannot read the script file");
+  return parse_script(text, path);
 }
 
 }  // namespace eng

@@ -1,11 +1,18 @@
 // The program's command line: options, the input script and headless screenshots.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/runner.hpp"
+#include "app/save_lock.hpp"
+#include "tests/engine_fixture.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -27,6 +34,28 @@ std::string read(const std::filesystem::path& p) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// Sets (or, with nullopt, unsets) environment variables for one test and puts them back after.
+class Env {
+ public:
+  void set(const char* name, std::optional<std::string> value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    put(name, value);
+  }
+  ~Env() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) put(it->first, it->second);
+  }
+
+ private:
+  static void put(const std::string& name, const std::optional<std::string>& v) {
+    if (v) ::setenv(name.c_str(), v->c_str(), 1);
+    else ::unsetenv(name.c_str());
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 }  // namespace
 
@@ -67,4 +96,141 @@ TEST(Cli, HeadlessRunWritesScreenshotsLogAndSaves) {
   std::string text = read(log);
   EXPECT_NE(text.find("{\"frame\": 40, \"event\": \"room\", \"name\": \"RMENU\"}"), std::string::npos);
   EXPECT_NE(text.find("\"event\": \"sound\", \"name\": \"STOMBOL\""), std::string::npos);  // the scripted tap
+}
+
+TEST(Cli, ScriptLineOverFourKibibytesIsMalformedAndQuotedShort) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;  // 0 = the script is good
+  };
+  const std::vector<Case> cases = {
+      {"100 KB bad line", "1 back\n" + std::string(100 * 1024, 'x') + "\n", 2},
+      {"long comment", "#" + std::string(5000, ' ') + "\n1 back\n", 1},
+      {"long line, no line end", "1 tap " + std::string(5000, 'o'), 1},
+      {"4096 bytes and a CR", "1 back" + std::string(4090, ' ') + "\r\n2 back\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto script = dir.path / "s.txt";
+    std::ofstream(script, std::ios::binary) << c.text;
+    std::string err;
+    int rc = run({"--headless", "--frames", "2", "--save-dir", (dir.path / "save").string(), "--script", script.string()},
+                 &err);
+    if (c.line == 0) {
+      EXPECT_EQ(rc, 0) << err;
+      continue;
+    }
+    EXPECT_EQ(rc, 2);
+    EXPECT_NE(err.find("s.txt:" + std::to_string(c.line) + ":"), std::string::npos) << err;
+    EXPECT_EQ(lines(err), 1);
+    EXPECT_LT(err.size(), 300u) << err;
+  }
+  // The quote is the line's first 80 characters, counted as characters, not bytes.
+  std::ofstream(dir.path / "s.txt") << "1 " << std::string(50, 'a') << "\xC3\xA9" << std::string(100, 'b') << "\n";
+  std::string err;
+  EXPECT_EQ(run({"--headless", "--save-dir", (dir.path / "save").string(), "--script", (dir.path / "s.txt").string()}, &err), 2);
+  EXPECT_NE(err.find("\"1 " + std::string(50, 'a') + "\xC3\xA9" + std::string(27, 'b') + "...\""), std::string::npos) << err;
+}
+
+TEST(Cli, EndlessScriptWithoutLineEndsExitsWithCodeTwo) {
+  test::TempDir dir;
+  std::string err;
+  EXPECT_EQ(run({"--headless", "--save-dir", dir.path.string(), "--script", "/dev/zero"}, &err), 2);
+  EXPECT_NE(err.find("/dev/zero:1: line longer than 4096 bytes"), std::string::npos) << err;
+  EXPECT_EQ(lines(err), 1);
+}
+
+TEST(Cli, MissingContentFolderBesideTheAssetsIsAnError) {
+  test::TempDir dir;
+  std::filesystem::create_directory_symlink(std::filesystem::path(TEKA_SOURCE_DIR) / "assets", dir.path / "assets");
+  std::string err;
+  EXPECT_EQ(run({"--headless", "--frames", "1", "--save-dir", (dir.path / "save").string(), "--assets",
+                 (dir.path / "assets/").string()}, &err), 1);
+  EXPECT_NE(err.find((dir.path / "content").string() + ": missing"), std::string::npos) << err;
+  EXPECT_EQ(lines(err), 1);
+}
+
+TEST(Cli, SaveFolderFollowsTheXdgRules) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> xdg, home;
+    std::string want;  // empty = no usable folder
+  };
+  const std::vector<Case> cases = {
+      {"XDG_DATA_HOME", "/data", "/home/budi", "/data/teka-ria"},
+      {"relative XDG_DATA_HOME ignored", "data", "/home/budi", "/home/budi/.local/share/teka-ria"},
+      {"empty XDG_DATA_HOME", "", "/home/budi", "/home/budi/.local/share/teka-ria"},
+      {"HOME only", std::nullopt, "/home/budi", "/home/budi/.local/share/teka-ria"},
+      {"no HOME", std::nullopt, std::nullopt, ""},
+      {"relative HOME", "rel", "budi", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    env.set("XDG_DATA_HOME", c.xdg);
+    env.set("HOME", c.home);
+    EXPECT_EQ(teka::default_save_dir(), c.want);
+  }
+  test::TempDir dir;
+  {
+    Env env;
+    env.set("XDG_DATA_HOME", dir.path.string());
+    env.set("HOME", (dir.path / "home").string());
+    EXPECT_EQ(run({"--headless", "--frames", "45"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "teka-ria" / "telucu.ini"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "home"));
+  }
+  {
+    Env env;
+    env.set("XDG_DATA_HOME", std::nullopt);
+    env.set("HOME", std::nullopt);
+    std::string err;
+    EXPECT_EQ(run({"--headless", "--frames", "45"}, &err), 1);
+    EXPECT_NE(err.find("--save-dir"), std::string::npos) << err;
+    EXPECT_EQ(lines(err), 1);
+  }
+}
+
+TEST(Cli, SecondCopyOnTheSameSaveFolderExitsAndLeavesTheFirstCopysProgress) {
+  test::TempDir dir;
+  // The first copy holds the folder: it has saved level 4 and 6 coins and is writing a save.
+  std::optional<teka::SaveLock> first(std::in_place);
+  std::string why;
+  ASSERT_TRUE(first->acquire(dir.path, why)) << why;
+  std::ofstream(dir.path / "dolm.ini") << "[score]\nhighscore=4\n";
+  std::ofstream(dir.path / "coins.ini") << "[score]\nhighscore=6\n";
+  std::ofstream(dir.path / ".coins.ini.tmp1_0") << "[score]\nhighscore=7\n";
+  std::ofstream(dir.path / "s.txt") << "50 tap o_main_vorn\n";
+  std::string err;
+  EXPECT_EQ(run({"--headless", "--frames", "200", "--save-dir", dir.path.string(), "--script",
+                 (dir.path / "s.txt").string()}, &err), 1);
+  EXPECT_NE(err.find("already running"), std::string::npos) << err;
+  EXPECT_NE(err.find("\"" + dir.path.string() + "\""), std::string::npos) << err;
+  EXPECT_EQ(lines(err), 1);
+  EXPECT_EQ(read(dir.path / "dolm.ini"), "[score]\nhighscore=4\n");
+  EXPECT_EQ(read(dir.path / "coins.ini"), "[score]\nhighscore=6\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.path / ".coins.ini.tmp1_0"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "telucu.ini"));
+
+  // Once the first copy has ended, the folder is free again.
+  first.reset();
+  EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}), 0);
+}
+
+TEST(Cli, ExceptionInAFrameIsReportedInOneLineAndExitsWithCodeOne) {
+  etest::World w;
+  w.define("probe", etest::Behaviour().step([](etest::Probe& p) {
+    if (p.game().frame_number() == 3) throw std::runtime_error("broken\nrow");
+  }));
+  eng::Game& g = w.start();
+  w.make(0, 0, "probe");
+  teka::CliOptions o;
+  o.frames = 10;
+  testing::internal::CaptureStderr();
+  int rc = teka::run_frames(g, etest::backend(), o, {});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(err, "teka-ria: unexpected error in room r_main at frame 3: broken row\n");
 }
