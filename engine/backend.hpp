@@ -50,6 +50,12 @@ class Backend : public GlyphSource {
   virtual void end_frame() = 0;
   // PNG of the last frame that was drawn; false when none was or the write failed.
   virtual bool save_png(const std::string& path) = 0;
+  // The pixels of the last frame that was drawn, for tests that judge what a player sees; false
+  // when none was or the backend cannot read its frame back.
+  virtual bool frame_pixels(Bitmap& out) {
+    out = {};
+    return false;
+  }
 
   virtual ImageId upload(const Bitmap& bm) = 0;
   virtual void clear(Color c) = 0;

@@ -147,12 +147,16 @@ class CoinDisplay : public Instance {
     Game& g = game();
     g.draw_set_font(font_);
     g.draw_set_color(eng::colors::white);
+    // Its own alignment, not the one the objects drawn before it left: the count stands centred
+    // in the pill beside the coin, never over it.
+    g.draw_set_halign(eng::HAlign::Center);
+    const double cx = x + 110, top = y + 14;
     if (G.coins == 20) {
-      g.draw_text(x + 60, y + 20, "FULL");
+      g.draw_text(cx, top, "FULL");
     } else {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%g", G.coins);
-      g.draw_text(x + 60, y + 20, buf);
+      g.draw_text(cx, top, buf);
     }
   }
 

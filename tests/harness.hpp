@@ -34,6 +34,7 @@ class Harness {
     std::string start_room;  // empty = the real start-up
     std::uint64_t seed = 1;
     const std::filesystem::path* save_dir = nullptr;  // reuse a save area (restarts)
+    eng::Backend* backend = nullptr;                   // another backend (e.g. one that records)
   };
   Harness();
   explicit Harness(Options o);

@@ -30,26 +30,26 @@ TILE_Y0, TILE_DY = 350, 200
 TYPED = [
     dict(key="vorn", table="dolm", tile="o_main_vorn", play="r_dolm", relay="r_extra_dolm",
          content="o_soal_dan_jawaban_vorn", check="o_cek_vorn", hint="o_petunjuk_vorn",
-         relay_obj="o_lanjut_vorn", arrow=(-200, 387)),
+         relay_obj="o_lanjut_vorn", arrow=(-200, 349)),
     dict(key="TK", table="tekata", tile="o_tebak_kata", play="r_tekata", relay="r_extra_tekata",
          content="o_soal_dan_jawaban_TK", check="o_ok_cek_tekata", hint="o_petunjuk_tk", relay_obj="",
-         arrow=(-200, 384)),
+         arrow=(-200, 347)),
     dict(key="gambar", table="gambar", tile="o_main_tgr", play="r_gambar", relay="r_extra_gambar",
          content="o_jawaban_tegambar", check="o_ok_cek_tegambar", hint="o_petunjuk_tgr", relay_obj="",
          arrow=(-200, 498), height=860, keys=576, bg="spr_bg_gambar_tall",
          before=[("o_tebak_gambar", 60, 96)]),
     dict(key="TL", table="lucu", tile="o_main_lucu", play="r_lucu", relay="r_extra_lucu",
          content="o_soal_dan_jawaban_TL", check="o_ok_cek_TL", hint="o_petunjuk_TL", relay_obj="",
-         arrow=(-200, 368)),
+         arrow=(-200, 331)),
     dict(key="anime", table="anime", tile="o_main_teanime", play="r_anime", relay="r_extra_anime",
          content="o_soal_jawaban_anime", check="o_cek_anime", hint="o_petunjuk_anime", relay_obj="",
-         arrow=(-200, 362)),
+         arrow=(-200, 324)),
     dict(key="inggris", table="inggris", tile="o_main_inggris", play="r_inggris", relay="r_extra_inggris",
          content="o_soal_jawaban_inggris", check="o_cek_inggris", hint="o_petunjuk_inggris", relay_obj="",
-         arrow=(-200, 386)),
+         arrow=(-200, 348)),
     dict(key="mos", table="mos", tile="o_tebakan_mos", play="r_mos", relay="r_extra_mos",
          content="o_soal_dan_jawaban_mos", check="o_ok_cek_mos", hint="o_petunjuk_mos_ospek",
-         relay_obj="o_lanjut_mos", arrow=(-200, 374)),
+         relay_obj="o_lanjut_mos", arrow=(-200, 337)),
     dict(key="kode", table="kode", tile="o_main_kode", play="r_kode", relay="r_extra_kode",
          content=None, check="ook_kode", hint="o_petunjuk_kode_keras",
          relay_obj="o_lanjut_kode", arrow=(-200, 588), height=888, keys=608, bg="spr_bg_kode_room",
@@ -123,20 +123,20 @@ KEY_ROWS = [
     (["AA_new", "XS_new", "XD_new", "XF_new", "XG_new", "XH_new", "XJ_new", "XK_new", "XL_new"], 33),
     (["XZ_new", "X_X_new", "XC_new", "XV_new", "XB_new", "XN_new", "XM_new"], 56),
 ]
-KEY_Y0, KEY_DY, KEY_DX = 516, 56, 46
+KEY_Y0, KEY_DY, KEY_DX = 516, 54, 46
 
 
 def inst(o, x, y):
     return {"object": o, "x": x, "y": y}
 
 
-def keyboard(y0):
+def keyboard(y0, dy=KEY_DY, space_at=None):
     out = []
     for r, (keys, x0) in enumerate(KEY_ROWS):
         for i, k in enumerate(keys):
-            out.append(inst(k, x0 + i * KEY_DX, y0 + r * KEY_DY))
-    out.append(inst("o_penghapus_write", 56 + 7 * KEY_DX, y0 + 3 * KEY_DY))
-    out.append(inst("o_spasi", 142, y0 + 4 * KEY_DY))
+            out.append(inst(k, x0 + i * KEY_DX, y0 + r * dy))
+    out.append(inst("o_penghapus_write", 56 + 7 * KEY_DX, y0 + 3 * dy))
+    out.append(inst("o_spasi", *(space_at or (142, y0 + 4 * dy))))
     return out
 
 

@@ -31,6 +31,7 @@ struct TypedGame {
   int answer_color = 16777215;
   double answer_x = -1;  // -1 = middle of the room
   double answer_y = 0;
+  double answer_w = 400;  // the answer field's inside: a longer typed answer is drawn smaller
   std::string question_font;
   int question_color = 32768;
   double question_x = -1, question_y = 0, wrap = 0;

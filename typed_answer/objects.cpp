@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/shell.hpp"
+#include "shell/text_fit.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/typewriter.hpp"
 
@@ -54,7 +55,7 @@ class ContentObject : public Instance {
     game.draw_set_halign(eng::HAlign::Center);
     game.draw_set_font(answer_font_);
     game.draw_set_color(g_->answer_color);
-    game.draw_text(middle(game, g_->answer_x), g_->answer_y, G.isi);
+    draw_text_fitted(game, answer_font_, middle(game, g_->answer_x), g_->answer_y, g_->answer_w, G.isi);
     if (g_->question == Question::Picture) return;
     game.draw_set_font(question_font_);
     game.draw_set_color(g_->question_color);
@@ -244,7 +245,9 @@ void relay(eng::Game& game, const TypedGame& g) {
 }
 
 void register_typed_answer(eng::ObjectRegistry& reg) {
-  reg.add_type<Mark>("o_benar", object_def("spr_benar", -40));
+  // The right mark stands in front of the wrong one: after a wrong tap and then a right one
+  // both show for a moment, and the one to read is the right one.
+  reg.add_type<Mark>("o_benar", object_def("spr_benar", -41));
   reg.add_type<Mark>("o_salah", object_def("spr_salah", -40));
   reg.add_type<PlainRelay>("o_lanjut_gambar", {}, "r_gambar");
   reg.add_type<PlainRelay>("o_lanjut_lucu", {}, "r_lucu");

@@ -306,7 +306,7 @@ void register_scene_objects(eng::ObjectRegistry& reg) {
   reg.add_type<KodeStory>("O_CERITA", object_def());
   reg.add_type<MessagePanel>("OPSN", object_def("spr_opsn"));
   reg.add_type<KodeCheck>("ook_kode", object_def("spr_cek"));
-  reg.add_type<Plain>("osenang", object_def("spr_senang", -40));
+  reg.add_type<Plain>("osenang", object_def("spr_senang", -41));  // in front of the angry card
   reg.add_type<Plain>("omarah", object_def("spr_marah", -40));
   reg.add_type<Plain>("Openghapus_kode", object_def("spr_hapus_kode"));
   reg.add_type<Recipe>("o_resep_a", object_def());

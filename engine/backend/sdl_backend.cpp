@@ -464,6 +464,10 @@ class HeadlessBackend final : public SdlCore {
   bool save_png(const std::string& path) override {
     return have_frame_ && surface_ && IMG_SavePNG(surface_.get(), path.c_str()) == 0;
   }
+  bool frame_pixels(Bitmap& out) override {
+    out = have_frame_ && surface_ ? to_bitmap(surface_.get()) : Bitmap{};
+    return !out.empty();
+  }
 
   void play_sound(int, bool, int) override {}
   void stop_sound(int) override {}

@@ -1,0 +1,354 @@
+// The layout check: every play room driven through the states a player meets, each frame judged
+// on its drawing list and its pixels. A failure names the game, the state and what collides.
+//
+// One row per game: {name, panels, states}.
+//   panels  {owner, text, box}: every text OWNER draws (only TEXT when given; kTyped stands for
+//           the typed answer, kOther for any other text) lies inside BOX (room coordinates, or relative to an instance of
+//           `of` when set). Checked in every state.
+//   states  {name, go, read, on_top}, run in order on one fresh game: GO brings the game there
+//           from the state before; READ lists texts {owner, text} that must be drawn, covered by
+//           no other sprite or text, and stand out from the pixels under them (contrast 4.5:1);
+//           ON_TOP names an object whose sprite nothing drawn later may cover.
+// Every drawn text must also lie inside the screen. Typed-answer games get their rows from
+// typed_row(); a new game adds a row to kRows with states of its own.
+// Set TEKA_LAYOUT_SHOTS=DIR to keep a screenshot of every state.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "shell/state.hpp"
+#include "tests/harness.hpp"
+#include "tests/layout_check.hpp"
+#include "typed_answer/games.hpp"
+
+using layout::Item;
+using test::Harness;
+
+namespace {
+
+// Text filters standing for what changes while the game runs.
+const std::string kTyped = "\x01typed answer";  // whatever `isi` holds
+const std::string kOther = "\x01other";         // anything but the typed answer
+
+struct Box {
+  float x = 0, y = 0, w = 0, h = 0;
+  std::string of;  // empty: room coordinates; else relative to the first instance of this object
+};
+struct Panel {
+  std::string owner, text;
+  Box box;
+  std::string name;  // shown in failures
+};
+struct Read {
+  std::string owner, text;
+};
+struct State {
+  std::string name;
+  std::function<void(Harness&)> go;
+  std::vector<Read> read;
+  std::string on_top;
+};
+struct Row {
+  std::string game;
+  std::vector<Panel> panels;
+  std::vector<State> states;
+};
+
+bool matches(const std::string& filter, const std::string& text) {
+  if (filter.empty()) return true;
+  if (filter == kTyped) return text == teka::G.isi;
+  if (filter == kOther) return text != teka::G.isi;
+  return filter == text;
+}
+
+std::string str(const eng::RectF& r) {
+  std::ostringstream s;
+  s << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
+  return s.str();
+}
+
+bool overlaps(const eng::RectF& a, const eng::RectF& b, float min = 3) {
+  float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > min && h > min;
+}
+
+bool inside(const eng::RectF& in, const eng::RectF& out, float slack = 0.5f) {
+  return in.x >= out.x - slack && in.y >= out.y - slack && in.x + in.w <= out.x + out.w + slack &&
+         in.y + in.h <= out.y + out.h + slack;
+}
+
+// Pixels where both images are opaque.
+int shared_opaque(const layout::Recorder& r, const Item& a, const Item& b) {
+  float x0 = std::max(a.box.x, b.box.x), x1 = std::min(a.box.x + a.box.w, b.box.x + b.box.w);
+  float y0 = std::max(a.box.y, b.box.y), y1 = std::min(a.box.y + a.box.h, b.box.y + b.box.h);
+  int n = 0;
+  for (float y = std::floor(y0); y < y1; y += 1)
+    for (float x = std::floor(x0); x < x1; x += 1) {
+      eng::RectF px{x, y, 1, 1};
+      if (r.opaque_in(a, px) && r.opaque_in(b, px)) ++n;
+    }
+  return n;
+}
+
+class Checker {
+ public:
+  Checker(const Row& row) : row_(row) {}
+
+  void run() {
+    layout::Recorder rec(test::headless_backend());
+    Harness::Options o;
+    o.backend = &rec;
+    Harness h(o);
+    h.boot_to_menu();
+    const char* shots = std::getenv("TEKA_LAYOUT_SHOTS");
+    for (const State& st : row_.states) {
+      st.go(h);
+      if (h.game().ended()) {
+        ADD_FAILURE() << row_.game << " / " << st.name << ": the game ended";
+        return;
+      }
+      auto items = rec.replay(h.game());
+      rec.skip.clear();
+      for (const Read& r : st.read)
+        for (const Item& it : items)
+          if (it.kind == Item::Kind::Text && it.owner == r.owner && matches(r.text, it.text))
+            rec.skip.push_back({it.text, it.box});
+      eng::Bitmap without, with;
+      h.game().set_rasterise(true);
+      h.step();
+      rec.frame_pixels(without);
+      rec.skip.clear();
+      h.step();
+      rec.frame_pixels(with);
+      h.game().set_rasterise(false);
+      if (shots) {
+        std::filesystem::create_directories(shots);
+        std::string name = row_.game + "-" + st.name + ".png";
+        for (char& c : name)
+          if (c == ' ' || c == '/') c = '_';
+        rec.save_png((std::filesystem::path(shots) / name).string());
+      }
+      items = rec.replay(h.game());
+      check(h, rec, st, items, with, without);
+    }
+  }
+
+ private:
+  void fail(const State& st, const std::string& what) { ADD_FAILURE() << row_.game << " / " << st.name << ": " << what; }
+
+  eng::RectF view_box(Harness& h, const Box& b) {
+    float x = b.x, y = b.y;
+    if (!b.of.empty()) {
+      eng::Instance* in = h.first(b.of);
+      if (!in) return {-1e6f, -1e6f, 0, 0};
+      x += static_cast<float>(in->x);
+      y += static_cast<float>(in->y);
+    }
+    return {h.game().to_view_x(x), h.game().to_view_y(y), b.w, b.h};
+  }
+
+  void check(Harness& h, const layout::Recorder& rec, const State& st, const std::vector<Item>& items,
+             const eng::Bitmap& with, const eng::Bitmap& without) {
+    eng::RectF screen{0, 0, static_cast<float>(h.game().view_w()), static_cast<float>(h.game().view_h())};
+    for (const Item& it : items) {
+      if (it.kind != Item::Kind::Text) continue;
+      if (!inside(it.box, screen)) fail(st, it.describe() + " at " + str(it.box) + " leaves the screen");
+      for (const Panel& p : row_.panels) {
+        if (p.owner != it.owner || !matches(p.text, it.text)) continue;
+        eng::RectF b = view_box(h, p.box);
+        if (!inside(it.box, b)) fail(st, it.describe() + " at " + str(it.box) + " leaves " + p.name + " " + str(b));
+      }
+    }
+    for (const Read& r : st.read) {
+      bool found = false;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& t = items[i];
+        if (t.kind != Item::Kind::Text || t.owner != r.owner || !matches(r.text, t.text)) continue;
+        found = true;
+        for (std::size_t j = 0; j < items.size(); ++j) {
+          const Item& o = items[j];
+          if (j == i) continue;
+          if (o.kind == Item::Kind::Text) {
+            if (overlaps(t.box, o.box)) fail(st, t.describe() + " " + str(t.box) + " and " + o.describe() + " " + str(o.box) + " overlap");
+          } else if (j > i) {
+            bool covers = o.kind == Item::Kind::Rect ? overlaps(t.box, o.box, 0) : rec.opaque_in(o, t.box) > 6;
+            if (covers) fail(st, t.describe() + " " + str(t.box) + " is covered by " + o.describe() + " " + str(o.box));
+          }
+        }
+        layout::Ink ink = layout::ink_contrast(with, without, t.box, t.color);
+        if (ink.pixels == 0) {
+          fail(st, t.describe() + " shows no pixels");
+        } else if (ink.contrast < 4.5) {
+          std::ostringstream s;
+          s << t.describe() << " has contrast " << ink.contrast << ":1 against what is under it";
+          fail(st, s.str());
+        }
+      }
+      if (!found) fail(st, r.owner + " draws no text" + (r.text.empty() ? "" : " \"" + (r.text == kTyped ? teka::G.isi : r.text) + "\""));
+    }
+    if (!st.on_top.empty()) {
+      bool found = false;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& m = items[i];
+        if (m.owner != st.on_top || m.kind != Item::Kind::Image) continue;
+        if (!overlaps(m.box, screen)) continue;
+        found = true;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+          const Item& o = items[j];
+          if (o.owner == m.owner) continue;
+          bool covers = o.kind == Item::Kind::Image ? shared_opaque(rec, m, o) > 6
+                                                    : rec.opaque_in(m, o.box) > 6;
+          if (covers) fail(st, m.describe() + " " + str(m.box) + " is covered by " + o.describe() + " " + str(o.box));
+        }
+      }
+      if (!found) fail(st, st.on_top + " is not on screen");
+    }
+  }
+
+  const Row& row_;
+};
+
+// ---------------------------------------------------------------- typed-answer games
+
+// The level whose `field` is longest (first of equals).
+int longest(const teka::TypedGame& g, std::string teka::LevelRow::*field) {
+  int best = 1;
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < g.table->rows().size(); ++i) {
+    std::size_t n = (g.table->rows()[i].*field).size();
+    if (n > len) len = n, best = static_cast<int>(i) + 1;
+  }
+  return best;
+}
+
+void enter(Harness& h, const teka::TypedGame& g, int level) {
+  *g.level = level;
+  h.game().room_goto(g.play_room);
+  h.step();
+}
+
+Row typed_row(const std::string& key, std::vector<Panel> panels) {
+  const teka::TypedGame* gp = teka::typed_game(key);
+  Row row;
+  row.game = key;
+  row.panels = std::move(panels);
+  const bool own = gp->check == teka::Check::Own;
+  const std::string typed_owner = key == "kode" ? "OS1_kode" : gp->content_obj;
+  const std::string right = key == "kode" ? "osenang" : "o_benar";
+  const std::string wrong = key == "kode" ? "omarah" : "o_salah";
+  const Read hint{gp->hint_obj, ""}, typed{typed_owner, kTyped};
+  // Picture games draw no question; the code riddle's story line is its own object's.
+  const bool asks = gp->question != teka::Question::Picture && key != "kode";
+  std::vector<Read> hint_read = {hint};
+  if (asks) hint_read.push_back({gp->content_obj, kOther});
+  // Long enough for every scene of a level to play out and its question to stand whole.
+  const int settle = 460;
+  row.states = {
+      {"question in full",
+       [gp](Harness& h) {
+         const auto& g = *gp;
+         enter(h, g, g.question == teka::Question::Typewriter || g.key == "kode" ? longest(g, &teka::LevelRow::question) : 1);
+         h.step(settle);
+       },
+       {}, ""},
+      {"hint 1",
+       [gp](Harness& h) {
+         const auto& g = *gp;
+         enter(h, g, longest(g, g.hint == teka::HintMode::Answer ? &teka::LevelRow::answer : &teka::LevelRow::hint2));
+         h.step(settle);
+         h.g().coins = 20;
+         h.tap(g.hint_obj);
+         h.step(2);
+       },
+       hint_read, ""},
+      {"hint 2",
+       [gp](Harness& h) {
+         h.g().coins = 20;
+         h.tap(gp->hint_obj);
+         h.step(2);
+       },
+       hint_read, ""},
+      {"wrong mark",
+       [gp](Harness& h) {
+         const auto& g = *gp;
+         enter(h, g, longest(g, &teka::LevelRow::answer));
+         h.step(settle);
+         h.g().isi = g.answer->substr(0, g.answer->size() - 1);
+         h.tap(g.check_obj);
+         h.step(3);
+       },
+       {typed}, wrong},
+      {"right after wrong",
+       [gp](Harness& h) {
+         h.g().isi = *gp->answer;
+         h.tap(gp->check_obj);
+         h.step(4);
+       },
+       {typed}, right},
+      {"longest answer typed",
+       [gp](Harness& h) {
+         const auto& g = *gp;
+         enter(h, g, longest(g, &teka::LevelRow::answer));
+         h.step(settle);
+         h.g().isi = *g.answer;
+         h.step();
+       },
+       {typed}, ""},
+      {"30 characters typed",
+       [](Harness& h) {
+         h.g().isi = std::string(30, 'W');
+         h.step();
+       },
+       {typed}, ""},
+      {"coins 0", [](Harness& h) { h.g().coins = 0, h.step(); }, {{"o_coin", "0"}}, ""},
+      {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
+      {"coins FULL", [](Harness& h) { h.g().coins = 20, h.step(); }, {{"o_coin", "FULL"}}, ""},
+  };
+  (void)own;
+  return row;
+}
+
+// The coin display's count stands in its pill, right of the coin.
+const Panel kCoinPill{"o_coin", "", {64, 6, 100, 46, "o_coin"}, "the coin pill"};
+
+// The shared play room: question panel from y 92 to 8 above the hint strip, the strip, and the
+// answer field's dark inside, as the room's background draws them.
+std::vector<Panel> shared_room(const std::string& key, float strip_y, float strip_h, float field_y, float field_h) {
+  const teka::TypedGame& g = *teka::typed_game(key);
+  return {kCoinPill,
+          {g.content_obj, kOther, {14, 92, 452, strip_y - 100}, "the question panel"},
+          {g.hint_obj, "", {30, strip_y, 420, strip_h}, "the hint strip"},
+          {g.content_obj, kTyped, {34, field_y + 4, 412, field_h - 8}, "the answer field"}};
+}
+
+std::vector<Row> rows() {
+  std::vector<Row> v;
+  v.push_back(typed_row("vorn", shared_room("vorn", 367, 43, 427, 53)));
+  v.push_back(typed_row("TK", shared_room("TK", 365, 45, 413, 50)));
+  v.push_back(typed_row("TL", shared_room("TL", 349, 31, 427, 51)));
+  v.push_back(typed_row("anime", shared_room("anime", 342, 31, 400, 47)));
+  v.push_back(typed_row("inggris", shared_room("inggris", 366, 43, 422, 51)));
+  v.push_back(typed_row("mos", shared_room("mos", 355, 45, 401, 48)));
+  return v;
+}
+
+const std::vector<Row>& kRows() {
+  static const std::vector<Row> r = rows();
+  return r;
+}
+
+class Layout : public testing::TestWithParam<std::size_t> {};
+
+}  // namespace
+
+TEST_P(Layout, EveryStateReadsClearly) {
+  test::runtime();  // loads the tables the rows read
+  Checker(kRows()[GetParam()]).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, Layout, testing::Range<std::size_t>(0, kRows().size()),
+                         [](const testing::TestParamInfo<std::size_t>& i) { return kRows()[i.param].game; });
