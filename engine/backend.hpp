@@ -1,7 +1,8 @@
 #pragma once
 // The one interface between the engine and the platform. Two implementations live in
 // engine/backend/: a window (SDL2 video, mixer, ttf) and a headless one that draws nothing
-// unless a frame is to be captured, when it rasterises through SDL's software renderer.
+// unless a frame is to be captured. Both rasterise through SDL's software renderer and draw
+// again only what changed since the last frame; the window scales that part onto its surface.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,6 +86,8 @@ struct BackendOptions {
   bool headless = true;
   std::string title = "Teka Ria";
   int logical_w = 480, logical_h = 800;
+  int window_w = 0, window_h = 0;  // the window's size; 0 = as large as the display allows
+  bool full_redraw = false;        // draw every frame whole (to check the partial redraws against)
 };
 
 // Defined in engine/backend/.

@@ -233,4 +233,21 @@ TEST(Cli, ExceptionInAFrameIsReportedInOneLineAndExitsWithCodeOne) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(err, "teka-ria: unexpected error in room r_main at frame 3: broken row\n");
+// A window with no sound device plays silently and says so in one line, however much the audio
+// library has to say (an empty ALSA configuration knows no device at all).
+TEST(Cli, NoSoundDeviceIsOneLine) {
+  test::TempDir dir;
+  std::ofstream(dir.path / "asound.conf") << "";
+  struct Env {
+    const char* name;
+    std::string value;
+  } env[] = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_VIDEO_EGL_DRIVER", "none"}, {"SDL_AUDIODRIVER", "alsa"},
+             {"ALSA_CONFIG_PATH", (dir.path / "asound.conf").string()}};
+  for (auto& e : env) setenv(e.name, e.value.c_str(), 1);
+  std::string err;
+  int rc = run({"--frames", "3", "--save-dir", (dir.path / "save").string()}, &err);
+  for (auto& e : env) unsetenv(e.name);
+  EXPECT_EQ(rc, 0) << err;
+  EXPECT_EQ(err.rfind("teka-ria: no sound device", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }

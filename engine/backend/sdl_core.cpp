@@ -1,0 +1,584 @@
+#include "engine/backend/sdl_core.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/textlayout.hpp"
+
+namespace eng::sdl {
+namespace {
+
+constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+constexpr int kEmojiStrike = 109;  // the colour font's only bitmap size
+constexpr std::size_t kTextCacheMax = 512;
+constexpr std::size_t kMaxRects = 12;
+
+Bitmap to_bitmap(SDL_Surface* s) {
+  if (!s || s->w <= 0 || s->h <= 0) return {};
+  Ptr<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) return {};
+  Bitmap bm(rgba->w, rgba->h);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(bm.at(0, y), static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+  return bm;
+}
+
+// Non-premultiplied source-over, for stacking text lines that may overlap when spaced tightly.
+void composite(Bitmap& dst, const Bitmap& src, int ox, int oy) {
+  for (int y = std::max(0, -oy); y < src.h && y + oy < dst.h; ++y)
+    for (int x = std::max(0, -ox); x < src.w && x + ox < dst.w; ++x) {
+      const std::uint8_t* s = src.at(x, y);
+      if (!s[3]) continue;
+      std::uint8_t* d = dst.at(x + ox, y + oy);
+      float sa = s[3] / 255.0f, da = d[3] / 255.0f * (1 - sa), a = sa + da;
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(std::lround((s[c] * sa + d[c] * da) / a));
+      d[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+    }
+}
+
+long long area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// Few rectangles, each drawn once: near or overlapping ones are joined, and past a handful the
+// pair that grows least is.
+void merge_rects(std::vector<SDL_Rect>& rs) {
+  if (rs.size() > 64) {
+    SDL_Rect u = rs.front();
+    for (const SDL_Rect& r : rs) u = unite(u, r);
+    rs.assign(1, u);
+    return;
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < rs.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < rs.size() && !merged; ++j) {
+        SDL_Rect u = unite(rs[i], rs[j]);
+        if (area(u) <= (area(rs[i]) + area(rs[j])) * 5 / 4 + 2048) {
+          rs[i] = u;
+          rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+      }
+  }
+  while (rs.size() > kMaxRects) {
+    std::size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (std::size_t i = 0; i < rs.size(); ++i)
+      for (std::size_t j = i + 1; j < rs.size(); ++j) {
+        long long grow = area(unite(rs[i], rs[j])) - area(rs[i]) - area(rs[j]);
+        if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+      }
+    rs[bi] = unite(rs[bi], rs[bj]);
+    rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+}
+
+}  // namespace
+
+std::runtime_error sdl_error(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
+
+bool SdlCore::Cmd::operator==(const Cmd& o) const {
+  return kind == o.kind && serial == o.serial && mode == o.mode && src.x == o.src.x && src.y == o.src.y &&
+         src.w == o.src.w && src.h == o.src.h && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+         dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
+         color.a == o.color.a && angle == o.angle && pivot.x == o.pivot.x && pivot.y == o.pivot.y && flip == o.flip;
+}
+
+// The software renderer places fills and unscaled, unrotated copies on whole pixels, so such an
+// operation moved by whole pixels gives the same pixels, moved.
+bool SdlCore::Cmd::moved(const Cmd& o, int dx, int dy) const {
+  if (kind == Clear || kind != o.kind || angle != 0 || o.angle != 0 || flip || o.flip) return false;
+  if (kind == Copy && (at.w != src.w || at.h != src.h)) return false;
+  return serial == o.serial && mode == o.mode && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
+         src.h == o.src.h && dst.w == o.dst.w && dst.h == o.dst.h && at.w == o.at.w && at.h == o.at.h &&
+         at.x == o.at.x + dx && at.y == o.at.y + dy && color.r == o.color.r && color.g == o.color.g &&
+         color.b == o.color.b && color.a == o.color.a;
+}
+
+SdlCore::SdlCore() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (TTF_Init() != 0) throw sdl_error("TTF_Init");
+  // The renderer draws into target textures of the frame's size; textures outlive size changes.
+  dummy_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (dummy_) ren_.reset(SDL_CreateSoftwareRenderer(dummy_.get()));
+  if (!ren_) {
+    TTF_Quit();
+    throw sdl_error("SDL_CreateSoftwareRenderer");
+  }
+}
+
+SdlCore::~SdlCore() {
+  release_drawing();
+  by_desc_.clear();
+  fonts_.clear();
+  emoji_.reset();
+  TTF_Quit();
+}
+
+void SdlCore::release_drawing() {
+  drawing_ = false;
+  cmds_.clear();
+  last_cmds_.clear();
+  texts_.clear();
+  images_.clear();
+  target_[0].reset();
+  target_[1].reset();
+  ren_.reset();
+  dummy_.reset();
+  fw_ = fh_ = 0;
+  have_frame_ = false;
+}
+
+void SdlCore::init_assets(const AssetDB& assets) {
+  for (const FontDesc& f : assets.fonts()) font(f);
+}
+
+ImageId SdlCore::upload(const Bitmap& bm) {
+  Image im;
+  im.opaque = !bm.empty();
+  for (std::size_t i = 3; im.opaque && i < bm.px.size(); i += 4) im.opaque = bm.px[i] == 255;
+  im.tex = make_texture(bm);
+  im.w = bm.w, im.h = bm.h;
+  images_.push_back(std::move(im));
+  return static_cast<ImageId>(images_.size()) - 1;
+}
+
+void SdlCore::clear(Color c) {
+  if (!drawing_) return;
+  Cmd cmd;
+  cmd.kind = Cmd::Clear;
+  cmd.color = SDL_Color{c.r, c.g, c.b, c.a};
+  emit(cmd);
+}
+
+void SdlCore::fill_rect(float x, float y, float w, float h, Color c, float alpha) {
+  if (!drawing_) return;
+  if (w < 0) x += w, w = -w;
+  if (h < 0) y += h, h = -h;
+  if (!std::isfinite(x + y + w + h)) return;
+  Cmd cmd;
+  cmd.kind = Cmd::Fill;
+  cmd.color = SDL_Color{c.r, c.g, c.b, alpha_byte(alpha * c.a / 255.0f)};
+  cmd.dst = SDL_FRect{x, y, w, h};
+  emit(cmd);
+}
+
+void SdlCore::draw_image(ImageId img, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
+                         float dh, float alpha, float angle_deg, float ox, float oy) {
+  if (!drawing_ || img < 0 || static_cast<std::size_t>(img) >= images_.size()) return;
+  Image& im = images_[static_cast<std::size_t>(img)];
+  if (!im.tex) return;
+  SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+               static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+  // Opaque pictures (backgrounds) are copied without blending, unless faded.
+  int mode = im.opaque ? (alpha < 0.999f ? 2 : 1) : 0;
+  copy(im.tex.get(), static_cast<std::uint64_t>(img) + 1, src, dx, dy, dw, dh, alpha, angle_deg, ox, oy, mode);
+}
+
+void SdlCore::draw_text(const TextDraw& t) {
+  if (!drawing_ || !t.font || t.text.empty()) return;
+  TTF_Font* f = font(*t.font);
+  // The key goes into a reused buffer: a cache hit allocates nothing.
+  key_.clear();
+  auto put = [&](const auto& v) { key_.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  float sep = t.sep >= 0 ? t.sep : spacing(*t.font, f);
+  put(f);
+  put(t.color.r), put(t.color.g), put(t.color.b), put(t.align), put(sep), put(t.wrap_w);
+  key_.append(t.text);
+  auto it = texts_.find(key_);
+  if (it == texts_.end()) {
+    if (texts_.size() >= kTextCacheMax) evict_texts();
+    it = texts_.emplace(key_, make_text_block(t, f, sep)).first;
+    it->second.serial = next_serial_++;
+  }
+  TextBlock& b = it->second;
+  b.used = frame_;
+  if (!b.tex) return;
+  float anchor = t.align == HAlign::Left ? 0.0f : t.align == HAlign::Center ? b.w / 2.0f : static_cast<float>(b.w);
+  copy(b.tex.get(), b.serial, SDL_Rect{0, 0, b.w, b.h}, t.x - anchor * t.xscale, t.y, b.w * t.xscale,
+       b.h * t.yscale, t.alpha * t.color.a / 255.0f, 0, 0, 0, 0);
+}
+
+float SdlCore::text_width(const FontDesc& fd, std::string_view text) { return measure(font(fd), text); }
+float SdlCore::line_height(const FontDesc& fd) { return spacing(fd, font(fd)); }
+
+Bitmap SdlCore::render_text(const FontDesc& fd, int px, const std::string& text, Color c) {
+  if (text.empty()) return {};
+  Ptr<SDL_Surface> s(TTF_RenderUTF8_Blended(font(fd, px), text.c_str(), SDL_Color{c.r, c.g, c.b, c.a}));
+  return to_bitmap(s.get());
+}
+
+Bitmap SdlCore::render_emoji(const std::string& glyphs, int px) {
+  if (!emoji_tried_) {
+    emoji_tried_ = true;
+    emoji_.reset(TTF_OpenFont(kEmojiFont, kEmojiStrike));
+  }
+  if (!emoji_ || glyphs.empty() || px <= 0) return {};
+  Ptr<SDL_Surface> s(TTF_RenderUTF8_Blended(emoji_.get(), glyphs.c_str(), SDL_Color{255, 255, 255, 255}));
+  Bitmap bm = to_bitmap(s.get());
+  if (bm.empty()) return {};
+  int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(bm.w) * px / bm.h)));
+  return resize(bm, w, px);
+}
+
+// ---------------------------------------------------------------- the kept frame
+
+bool SdlCore::start_frame(int w, int h) {
+  drawing_ = false;
+  cmds_.clear();
+  if (w <= 0 || h <= 0 || !ren_) return false;
+  if (!target_[0] || w != fw_ || h != fh_) {
+    target_[1].reset();
+    target_[0].reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    cur_ = 0;
+    have_frame_ = false;
+    fw_ = target_[0] ? w : 0, fh_ = target_[0] ? h : 0;
+    if (!target_[0]) return false;
+  }
+  SDL_SetRenderTarget(ren_.get(), target_[cur_].get());
+  drawing_ = true;
+  return true;
+}
+
+Damage SdlCore::finish_frame() {
+  Damage d;
+  const SDL_Rect whole{0, 0, fw_, fh_};
+  std::vector<SDL_Rect> redraws;
+  if (!have_frame_ || full_redraw_) {
+    d.whole = true;
+    redraws.push_back(whole);
+  } else {
+    long long still_cost = 0;
+    damage_for(0, 0, d, still_cost);
+    // A view that scrolled moves nearly everything by the same whole pixels: find that move
+    // among the operations that changed, and take it when shifting costs less than redrawing.
+    if (still_cost > area(whole) / 4) {
+      struct Vote {
+        int dx, dy, n;
+      };
+      std::vector<Vote> votes;
+      std::size_t n = std::min<std::size_t>(std::min(cmds_.size(), last_cmds_.size()), 512);
+      for (std::size_t i = 0; i < n; ++i)
+        for (int k : {0, -1, 1}) {
+          std::size_t j = i + static_cast<std::size_t>(k);
+          if (j >= last_cmds_.size()) continue;
+          const Cmd& c = cmds_[i];
+          const Cmd& o = last_cmds_[j];
+          int dx = c.at.x - o.at.x, dy = c.at.y - o.at.y;
+          if ((dx == 0 && dy == 0) || std::abs(dx) >= fw_ / 2 || std::abs(dy) >= fh_ / 2 || !c.moved(o, dx, dy)) continue;
+          auto v = std::find_if(votes.begin(), votes.end(), [&](const Vote& x) { return x.dx == dx && x.dy == dy; });
+          if (v == votes.end()) votes.push_back({dx, dy, 1});
+          else ++v->n;
+          break;
+        }
+      auto best = std::max_element(votes.begin(), votes.end(), [](const Vote& a, const Vote& b) { return a.n < b.n; });
+      if (best != votes.end() && best->n >= 2) {
+        Damage moved;
+        long long moved_cost = 0;
+        damage_for(best->dx, best->dy, moved, moved_cost);
+        if (moved_cost + area(whole) / 4 < still_cost) {
+          shift_frame(best->dx, best->dy);
+          d = std::move(moved);
+          redraws = d.rects;
+          d.whole = true;  // everything on screen moved
+        }
+      }
+    }
+    if (!d.whole) redraws = d.rects;
+    if (!d.whole && d.rects.size() == 1 && d.rects[0].w == fw_ && d.rects[0].h == fh_) d.whole = true;
+  }
+  for (const SDL_Rect& r : redraws) redraw(r);
+  SDL_RenderFlush(ren_.get());
+  last_cmds_.swap(cmds_);
+  cmds_.clear();
+  have_frame_ = true;
+  drawing_ = false;
+  if (d.whole) d.rects.assign(1, whole);
+  return d;
+}
+
+bool SdlCore::read_frame(const SDL_Rect& r, void* out, int pitch) {
+  if (!target_[cur_]) return false;
+  SDL_SetRenderTarget(ren_.get(), target_[cur_].get());
+  return SDL_RenderReadPixels(ren_.get(), &r, SDL_PIXELFORMAT_ARGB8888, out, pitch) == 0;
+}
+
+bool SdlCore::frame_pixels(Bitmap& out) {
+  out = {};
+  if (!have_frame_ || !target_[cur_]) return false;
+  Bitmap bm(fw_, fh_);
+  SDL_SetRenderTarget(ren_.get(), target_[cur_].get());
+  if (SDL_RenderReadPixels(ren_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, bm.px.data(), fw_ * 4) != 0) return false;
+  out = std::move(bm);
+  return true;
+}
+
+void SdlCore::pair_up(int dx, int dy, std::vector<int>& cur_to_last, std::vector<char>& last_used) const {
+  const std::size_t n = cmds_.size(), m = last_cmds_.size();
+  cur_to_last.assign(n, -1);
+  last_used.assign(m, 0);
+  const bool moving = dx != 0 || dy != 0;
+  auto same = [&](std::size_t i, std::size_t j) {
+    return cmds_[i] == last_cmds_[j] || (moving && cmds_[i].moved(last_cmds_[j], dx, dy));
+  };
+  std::size_t i = 0, j = 0;
+  while (i < n && j < m) {
+    if (same(i, j)) {
+      cur_to_last[i] = static_cast<int>(j);
+      last_used[j] = 1;
+      ++i, ++j;
+      continue;
+    }
+    // An operation added or dropped (something came into view, a text appeared): look a little
+    // ahead on both sides for where the two frames agree again.
+    bool found = false;
+    for (std::size_t k = 1; k <= 8 && !found; ++k) {
+      if (i + k < n && same(i + k, j)) i += k, found = true;
+      else if (j + k < m && same(i, j + k)) j += k, found = true;
+    }
+    if (!found) ++i, ++j;
+  }
+}
+
+void SdlCore::damage_for(int dx, int dy, Damage& out, long long& cost) const {
+  std::vector<int> cur_to_last;
+  std::vector<char> last_used;
+  pair_up(dx, dy, cur_to_last, last_used);
+  const bool moving = dx != 0 || dy != 0;
+  const SDL_Rect frame{0, 0, fw_, fh_};
+  std::vector<SDL_Rect>& rs = out.rects;
+  rs.clear();
+  auto add = [&](SDL_Rect r) {
+    SDL_Rect c;
+    if (SDL_IntersectRect(&r, &frame, &c)) rs.push_back(c);
+  };
+  auto shifted = [&](SDL_Rect r) { return SDL_Rect{r.x + dx, r.y + dy, r.w, r.h}; };
+  for (std::size_t i = 0; i < cmds_.size(); ++i) {
+    const Cmd& c = cmds_[i];
+    if (cur_to_last[i] < 0) {
+      add(bounds(c));
+    } else if (moving && c.kind != Cmd::Clear && c == last_cmds_[static_cast<std::size_t>(cur_to_last[i])]) {
+      // Stayed put while the rest moved: its old pixels went along with the shift.
+      add(bounds(c));
+      add(shifted(bounds(c)));
+    }
+  }
+  for (std::size_t j = 0; j < last_cmds_.size(); ++j)
+    if (!last_used[j]) add(moving ? shifted(bounds(last_cmds_[j])) : bounds(last_cmds_[j]));
+  if (moving) {  // the strips the shift uncovered
+    if (dy > 0) add(SDL_Rect{0, 0, fw_, dy});
+    if (dy < 0) add(SDL_Rect{0, fh_ + dy, fw_, -dy});
+    if (dx > 0) add(SDL_Rect{0, 0, dx, fh_});
+    if (dx < 0) add(SDL_Rect{fw_ + dx, 0, -dx, fh_});
+  }
+  merge_rects(rs);
+  cost = 0;
+  for (const SDL_Rect& r : rs) cost += area(r);
+}
+
+void SdlCore::shift_frame(int dx, int dy) {
+  int other = 1 - cur_;
+  if (!target_[other]) {
+    target_[other].reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw_, fh_));
+    if (!target_[other]) return;
+  }
+  SDL_SetRenderTarget(ren_.get(), target_[other].get());
+  SDL_SetTextureBlendMode(target_[cur_].get(), SDL_BLENDMODE_NONE);
+  SDL_Rect to{dx, dy, fw_, fh_};
+  SDL_RenderCopy(ren_.get(), target_[cur_].get(), nullptr, &to);
+  cur_ = other;
+}
+
+// Pixels a command may touch, rounded outwards; rotation is covered by the pivot's circle.
+SDL_Rect SdlCore::bounds(const Cmd& c) const {
+  if (c.kind == Cmd::Clear) return SDL_Rect{0, 0, fw_, fh_};
+  float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+  if (c.kind == Cmd::Copy && c.angle != 0) {
+    float px = c.dst.x + c.pivot.x, py = c.dst.y + c.pivot.y;
+    float r = 0;
+    for (float cx : {x0, x1})
+      for (float cy : {y0, y1}) r = std::max(r, std::hypot(cx - px, cy - py));
+    x0 = px - r, y0 = py - r, x1 = px + r, y1 = py + r;
+  }
+  auto clampi = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+  int ix0 = clampi(std::floor(x0)) - 1, iy0 = clampi(std::floor(y0)) - 1;
+  int ix1 = clampi(std::ceil(x1)) + 1, iy1 = clampi(std::ceil(y1)) + 1;
+  return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+void SdlCore::exec(const Cmd& c) {
+  switch (c.kind) {
+    case Cmd::Clear:
+      SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(ren_.get(), c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRect(ren_.get(), nullptr);
+      break;
+    case Cmd::Fill:
+      SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(ren_.get(), c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(ren_.get(), &c.dst);
+      break;
+    case Cmd::Copy:
+      SDL_SetTextureBlendMode(c.tex, c.mode == 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureAlphaMod(c.tex, c.color.a);
+      if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+        // The plain copy keeps the software renderer on its direct blit.
+        SDL_RenderCopyF(ren_.get(), c.tex, &c.src, &c.dst);
+      } else {
+        SDL_RenderCopyExF(ren_.get(), c.tex, &c.src, &c.dst, c.angle, &c.pivot, static_cast<SDL_RendererFlip>(c.flip));
+      }
+      break;
+  }
+}
+
+// Draws the frame again inside `area`, from black, with every operation that reaches into it.
+void SdlCore::redraw(const SDL_Rect& area) {
+  SDL_RenderSetClipRect(ren_.get(), &area);
+  if (cmds_.empty() || cmds_.front().kind != Cmd::Clear) {
+    SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(ren_.get(), 0, 0, 0, 255);
+    SDL_RenderFillRect(ren_.get(), nullptr);
+  }
+  for (const Cmd& c : cmds_) {
+    SDL_Rect b = bounds(c);
+    if (SDL_HasIntersection(&b, &area)) exec(c);
+  }
+  SDL_RenderSetClipRect(ren_.get(), nullptr);
+}
+
+Uint8 SdlCore::alpha_byte(float a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255)); }
+
+Ptr<SDL_Texture> SdlCore::make_texture(const Bitmap& bm) {
+  if (!ren_ || bm.empty() || bm.px.size() != static_cast<std::size_t>(bm.w) * bm.h * 4) return nullptr;
+  // ARGB8888 on both sides lets SDL's software renderer take its fast blending path.
+  Ptr<SDL_Texture> t(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bm.w, bm.h));
+  if (!t) return nullptr;
+  std::vector<std::uint8_t> argb(bm.px.size());
+  SDL_ConvertPixels(bm.w, bm.h, SDL_PIXELFORMAT_RGBA32, bm.px.data(), bm.w * 4, SDL_PIXELFORMAT_ARGB8888,
+                    argb.data(), bm.w * 4);
+  SDL_UpdateTexture(t.get(), nullptr, argb.data(), bm.w * 4);
+  SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);  // the hint alone is lost when SDL quits
+  return t;
+}
+
+// Negative sizes mirror; the pivot (ox,oy) stays relative to the unmirrored destination corner.
+// `serial` names the texture for good (serials are never reused); `mode` 1 copies without
+// blending, 2 blends, 0 leaves the texture's own mode.
+void SdlCore::copy(SDL_Texture* tex, std::uint64_t serial, const SDL_Rect& src, float dx, float dy, float dw,
+                   float dh, float alpha, float angle, float ox, float oy, int mode) {
+  if (!std::isfinite(dx + dy + dw + dh + angle + ox + oy)) return;
+  int flip = SDL_FLIP_NONE;
+  if (dw < 0) ox -= dw, dx += dw, dw = -dw, flip |= SDL_FLIP_HORIZONTAL;
+  if (dh < 0) oy -= dh, dy += dh, dh = -dh, flip |= SDL_FLIP_VERTICAL;
+  if (dw == 0 || dh == 0) return;
+  Cmd cmd;
+  cmd.kind = Cmd::Copy;
+  cmd.tex = tex;
+  cmd.serial = serial;
+  cmd.mode = mode;
+  cmd.src = src;
+  cmd.dst = SDL_FRect{dx, dy, dw, dh};
+  cmd.color.a = alpha_byte(alpha);
+  cmd.angle = angle;
+  cmd.pivot = SDL_FPoint{ox, oy};
+  cmd.flip = flip;
+  emit(cmd);
+}
+
+void SdlCore::emit(Cmd& c) {
+  auto trunc = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+  c.at = SDL_Rect{trunc(c.dst.x), trunc(c.dst.y), trunc(c.dst.w), trunc(c.dst.h)};
+  cmds_.push_back(c);
+}
+
+// ---------------------------------------------------------------- fonts and text
+
+// Fonts are opened once per (file, size, style); a FontDesc at its own size is found by address.
+TTF_Font* SdlCore::font(const FontDesc& fd, int px) {
+  if (px <= 0) px = fd.size;
+  bool own = px == fd.size;
+  if (own) {
+    auto it = by_desc_.find(&fd);
+    // The address may have been reused by another description (tests build them on the stack).
+    if (it != by_desc_.end() && it->second.size == fd.size && it->second.bold == fd.bold && it->second.file == fd.file)
+      return it->second.font;
+  }
+  std::string key = fd.file + '\n' + std::to_string(px) + (fd.bold ? "b" : "");
+  Ptr<TTF_Font>& slot = fonts_[key];
+  if (!slot) {
+    slot.reset(TTF_OpenFont(fd.file.c_str(), px));
+    if (!slot) {
+      fonts_.erase(key);
+      throw AssetError(fd.name + ": cannot open font file " + fd.file);
+    }
+    if (fd.bold) TTF_SetFontStyle(slot.get(), TTF_STYLE_BOLD);
+  }
+  if (own) by_desc_[&fd] = OpenFont{slot.get(), fd.file, fd.size, fd.bold};
+  return slot.get();
+}
+
+float SdlCore::spacing(const FontDesc& fd, TTF_Font* f) const {
+  return static_cast<float>(fd.line_spacing > 0 ? fd.line_spacing : TTF_FontLineSkip(f));
+}
+
+float SdlCore::measure(TTF_Font* f, std::string_view text) {
+  if (text.empty()) return 0;
+  scratch_.assign(text);
+  int w = 0, h = 0;
+  return TTF_SizeUTF8(f, scratch_.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+}
+
+// One texture for the whole block: every line rendered, aligned within the widest, stacked.
+SdlCore::TextBlock SdlCore::make_text_block(const TextDraw& t, TTF_Font* f, float sep) {
+  std::vector<std::string> lines = layout_lines(t.text, t.wrap_w, [&](std::string_view s) { return measure(f, s); });
+  TextBlock b;
+  if (lines.empty()) return b;
+  std::vector<Bitmap> rendered;
+  int w = 0;
+  for (const std::string& line : lines) {
+    Ptr<SDL_Surface> s(line.empty() ? nullptr
+                                    : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{t.color.r, t.color.g, t.color.b, 255}));
+    rendered.push_back(to_bitmap(s.get()));
+    w = std::max(w, rendered.back().w);
+  }
+  int h = static_cast<int>(std::ceil(sep * static_cast<float>(lines.size() - 1))) + TTF_FontHeight(f);
+  if (w <= 0 || h <= 0) return b;
+  Bitmap block(w, h);
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    const Bitmap& line = rendered[i];
+    if (line.empty()) continue;
+    int x = t.align == HAlign::Left ? 0 : t.align == HAlign::Center ? (w - line.w) / 2 : w - line.w;
+    composite(block, line, x, static_cast<int>(std::lround(sep * static_cast<float>(i))));
+  }
+  b.tex = make_texture(block);
+  b.w = w;
+  b.h = h;
+  return b;
+}
+
+// Drops what was not drawn this frame: a text that changes every frame cannot pile up.
+void SdlCore::evict_texts() {
+  std::erase_if(texts_, [&](const auto& kv) { return kv.second.used != frame_; });
+  if (texts_.size() >= kTextCacheMax) texts_.clear();
+}
+
+}  // namespace eng::sdl
+
+namespace eng {
+
+std::unique_ptr<Backend> make_backend(const BackendOptions& opts) {
+  std::unique_ptr<Backend> b = opts.headless ? sdl::make_headless() : sdl::make_window(opts);
+  static_cast<sdl::SdlCore&>(*b).set_full_redraw(opts.full_redraw);
+  return b;
+}
+
+}  // namespace eng

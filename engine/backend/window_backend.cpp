@@ -1,0 +1,381 @@
+// The window backend: the room's frame is drawn in software at the view's size, as headless, and
+// only the rectangles that changed are scaled onto the window's surface and shown
+// (SDL_UpdateWindowSurfaceRects). A frame in which nothing changed shows nothing; an expose or
+// a resize shows the whole frame again. Sound goes through SDL_mixer.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/backend/sdl_core.hpp"
+#include "engine/raster_scale.hpp"
+
+namespace eng::sdl {
+namespace {
+
+constexpr int kChannels = 16;
+
+struct MixFree {
+  void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
+};
+
+// Silences stderr while it lives: the audio library reports a missing sound card in many lines.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+class WindowBackend final : public SdlCore {
+ public:
+  explicit WindowBackend(const BackendOptions& o) {
+    // The window's own surface, shown by the platform directly: no GL context behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw sdl_error("SDL_Init");
+    try {
+      open_window(o);
+    } catch (...) {
+      shutdown();
+      throw;
+    }
+    open_audio();
+    SDL_StopTextInput();  // SDL starts with it on; it belongs to text dialogs only
+    next_tick_ = SDL_GetPerformanceCounter();
+    drawing_ = true;
+  }
+  ~WindowBackend() override { shutdown(); }
+
+  bool headless() const override { return false; }
+
+  void init_assets(const AssetDB& assets) override {
+    SdlCore::init_assets(assets);
+    sounds_.clear();
+    for (const SoundDesc& s : assets.sounds()) sounds_.push_back(audio_ ? make_sound(synthesize(s, freq_)) : Sound{});
+  }
+
+  void begin_frame(int w, int h, bool rasterise) override {
+    ++frame_;
+    capture_ = rasterise;
+    if (w != frame_w() || h != frame_h()) relayout_ = true;
+    start_frame(w, h);
+  }
+
+  void end_frame() override {
+    if (!drawing_) return;
+    Damage d = finish_frame();
+    present(d);
+    if (capture_) capture();
+    drawing_ = true;  // the window draws every frame
+  }
+
+  bool save_png(const std::string& path) override { return shot_ && IMG_SavePNG(shot_.get(), path.c_str()) == 0; }
+
+  void play_sound(int sound, bool loop, int priority) override {
+    if (!audio_ || sound < 0 || static_cast<std::size_t>(sound) >= sounds_.size() || !sounds_[sound].chunk) return;
+    int ch = -1;
+    for (int c = 0; c < kChannels && ch < 0; ++c)
+      if (!Mix_Playing(c)) ch = c;
+    if (ch < 0) {  // all busy: take over the least important, oldest channel, if any is no more important
+      for (int c = 0; c < kChannels; ++c)
+        if (prio_[c] <= priority &&
+            (ch < 0 || prio_[c] < prio_[ch] || (prio_[c] == prio_[ch] && started_[c] < started_[ch])))
+          ch = c;
+      if (ch < 0) return;
+      Mix_HaltChannel(ch);
+    }
+    if (Mix_PlayChannel(ch, sounds_[sound].chunk.get(), loop ? -1 : 0) < 0) return;
+    playing_[ch] = sound;
+    prio_[ch] = priority;
+    started_[ch] = ++plays_;
+  }
+
+  void stop_sound(int sound) override {
+    if (!audio_) return;
+    for (int c = 0; c < kChannels; ++c)
+      if (playing_[c] == sound) {
+        Mix_HaltChannel(c);
+        playing_[c] = -1;
+      }
+  }
+
+  void stop_all_sounds() override {
+    if (!audio_) return;
+    Mix_HaltChannel(-1);
+    playing_.fill(-1);
+  }
+
+  void poll_events(std::vector<InputEvent>& out) override {
+    SDL_Event e;
+    auto push = [&](InputEvent::Kind k, int wx = 0, int wy = 0) {
+      InputEvent ev{k, 0, 0, {}};
+      if (k == InputEvent::Kind::Press || k == InputEvent::Kind::Release || k == InputEvent::Kind::Move) {
+        // Window pixels to view pixels, cut to whole pixels as the view's own coordinates are.
+        ev.x = static_cast<float>(static_cast<int>((wx - vp_.x) / scale_));
+        ev.y = static_cast<float>(static_cast<int>((wy - vp_.y) / scale_));
+      }
+      out.push_back(ev);
+    };
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: push(InputEvent::Kind::Quit); break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) expose_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            relayout_ = true;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT)
+            push(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::Press : InputEvent::Kind::Release, e.button.x,
+                 e.button.y);
+          break;
+        case SDL_MOUSEMOTION: push(InputEvent::Kind::Move, e.motion.x, e.motion.y); break;
+        case SDL_KEYUP:
+          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) push(InputEvent::Kind::Back);
+          break;
+        case SDL_KEYDOWN:
+          if (!text_input_) break;
+          if (e.key.keysym.sym == SDLK_BACKSPACE) push(InputEvent::Kind::Backspace);
+          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) push(InputEvent::Kind::Enter);
+          break;
+        case SDL_TEXTINPUT:
+          if (text_input_) out.push_back(InputEvent{InputEvent::Kind::Text, 0, 0, e.text.text});
+          break;
+        default: break;
+      }
+    }
+  }
+
+  void start_text_input() override {
+    text_input_ = true;
+    SDL_StartTextInput();
+  }
+  void stop_text_input() override {
+    text_input_ = false;
+    SDL_StopTextInput();
+  }
+  void open_url(const std::string& url) override { SDL_OpenURL(url.c_str()); }
+
+  void wait_for_next_frame(int fps) override {
+    const Uint64 freq = SDL_GetPerformanceFrequency(), period = freq / static_cast<Uint64>(fps > 0 ? fps : 30);
+    next_tick_ += period;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= next_tick_) {
+      if (now - next_tick_ > period) next_tick_ = now;  // fell behind (a stall): do not race to catch up
+      return;
+    }
+    SDL_Delay(static_cast<Uint32>((next_tick_ - now) * 1000 / freq));
+  }
+
+ private:
+  struct Sound {
+    std::vector<Uint8> data;  // the chunk points into it
+    std::unique_ptr<Mix_Chunk, MixFree> chunk;
+  };
+
+  void open_window(const BackendOptions& o) {
+    int lw = std::max(1, o.logical_w), lh = std::max(1, o.logical_h), ww = lw, wh = lh;
+    SDL_Rect usable;
+    if (o.window_w > 0 && o.window_h > 0) {
+      ww = o.window_w, wh = o.window_h;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      wh = usable.h * 92 / 100;  // leave room for the title bar
+      ww = wh * lw / lh;
+      if (ww > usable.w) ww = usable.w, wh = ww * lh / lw;
+    }
+    win_.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                SDL_WINDOW_RESIZABLE));
+    if (!win_) throw sdl_error("SDL_CreateWindow");
+    if (!SDL_GetWindowSurface(win_.get())) throw sdl_error("SDL_GetWindowSurface");
+    view_w_ = lw, view_h_ = lh;
+    layout(ww, wh);
+  }
+
+  // Where the view sits in a window of ww×wh: as large as fits, centred, black bars around it.
+  void layout(int ww, int wh) {
+    int lw = std::max(1, view_w_), lh = std::max(1, view_h_);
+    if (static_cast<long long>(ww) * lh > static_cast<long long>(wh) * lw) {  // wider: bars left and right
+      scale_ = static_cast<float>(wh) / lh;
+      vp_.h = wh, vp_.w = std::max(1, static_cast<int>(std::floor(lw * scale_)));
+      vp_.x = (ww - vp_.w) / 2, vp_.y = 0;
+    } else {
+      scale_ = static_cast<float>(ww) / lw;
+      vp_.w = ww, vp_.h = std::max(1, static_cast<int>(std::floor(lh * scale_)));
+      vp_.x = 0, vp_.y = (wh - vp_.h) / 2;
+    }
+    if (scale_ <= 0) scale_ = 1;
+  }
+
+  // Scales what changed onto the window surface and shows those rectangles only.
+  void present(const Damage& d) {
+    const int fw = frame_w(), fh = frame_h();
+    if (fw <= 0 || fh <= 0) return;
+    SDL_Surface* ws = SDL_GetWindowSurface(win_.get());
+    if (!ws) return;
+    bool full = relayout_ || ws != surface_ || ws->w != surf_w_ || ws->h != surf_h_ || mirror_.size() != std::size_t(fw) * fh;
+    if (full) {
+      view_w_ = fw, view_h_ = fh;
+      surface_ = ws, surf_w_ = ws->w, surf_h_ = ws->h;
+      layout(ws->w, ws->h);
+      SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+      mirror_.assign(static_cast<std::size_t>(fw) * fh, 0);
+      relayout_ = false;
+    }
+    if (d.empty() && !full && !expose_) return;  // nothing changed: nothing to show
+    Pixels32 src{mirror_.data(), fw, fh, static_cast<std::size_t>(fw)};
+    std::vector<SDL_Rect> changed = full ? std::vector<SDL_Rect>{SDL_Rect{0, 0, fw, fh}} : d.rects;
+    for (const SDL_Rect& r : changed) read_frame(r, mirror_.data() + static_cast<std::size_t>(r.y) * fw + r.x, fw * 4);
+
+    const bool direct = ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+    Pixels32 view;
+    if (direct) {
+      view = Pixels32{static_cast<std::uint32_t*>(ws->pixels) + static_cast<std::size_t>(vp_.y) * (ws->pitch / 4) + vp_.x,
+                      vp_.w, vp_.h, static_cast<std::size_t>(ws->pitch / 4)};
+    } else {
+      convert_.resize(static_cast<std::size_t>(vp_.w) * vp_.h);
+      view = Pixels32{convert_.data(), vp_.w, vp_.h, static_cast<std::size_t>(vp_.w)};
+    }
+    rects_.clear();
+    for (const SDL_Rect& r : changed) {
+      PixelRect reach = scaled_reach(fw, fh, vp_.w, vp_.h, PixelRect{r.x, r.y, r.w, r.h});
+      if (reach.empty()) continue;
+      scale_rect(src, view, reach);
+      if (!direct)
+        SDL_ConvertPixels(reach.w, reach.h, SDL_PIXELFORMAT_ARGB8888, view.row(reach.y) + reach.x, vp_.w * 4,
+                          ws->format->format,
+                          static_cast<Uint8*>(ws->pixels) + (vp_.y + reach.y) * ws->pitch +
+                              (vp_.x + reach.x) * ws->format->BytesPerPixel,
+                          ws->pitch);
+      rects_.push_back(SDL_Rect{vp_.x + reach.x, vp_.y + reach.y, reach.w, reach.h});
+    }
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    if (full || expose_) {
+      SDL_UpdateWindowSurface(win_.get());
+    } else if (!rects_.empty()) {
+      SDL_UpdateWindowSurfaceRects(win_.get(), rects_.data(), static_cast<int>(rects_.size()));
+    }
+    expose_ = false;
+  }
+
+  // The view's area of the window, as shown, at the window's resolution.
+  void capture() {
+    SDL_Surface* ws = SDL_GetWindowSurface(win_.get());
+    if (!ws || vp_.w <= 0 || vp_.h <= 0) return;
+    Ptr<SDL_Surface> cut(SDL_CreateRGBSurfaceWithFormat(0, vp_.w, vp_.h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!cut) return;
+    if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+    int ok = SDL_ConvertPixels(vp_.w, vp_.h, ws->format->format,
+                               static_cast<const Uint8*>(ws->pixels) + vp_.y * ws->pitch + vp_.x * ws->format->BytesPerPixel,
+                               ws->pitch, SDL_PIXELFORMAT_RGBA32, cut->pixels, cut->pitch);
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    if (ok != 0) return;
+    // The window shows no transparency: the capture is opaque.
+    for (int y = 0; y < cut->h; ++y) {
+      Uint8* row = static_cast<Uint8*>(cut->pixels) + y * cut->pitch;
+      for (int x = 0; x < cut->w; ++x) row[x * 4 + 3] = 255;
+    }
+    shot_ = std::move(cut);
+  }
+
+  // No sound device is no reason to stop the game, nor to fill the terminal: one line says it.
+  void open_audio() {
+    std::string why;
+    {
+      QuietStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+      } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    }
+    if (!why.empty()) {
+      std::fprintf(stderr, "teka-ria: no sound device (%s); playing without sound\n", why.c_str());
+      return;
+    }
+    Mix_AllocateChannels(kChannels);
+    Mix_QuerySpec(&freq_, &format_, &channels_);
+    playing_.fill(-1);
+    prio_.fill(0);
+    audio_ = true;
+  }
+
+  Sound make_sound(const Pcm& pcm) {
+    Sound s;
+    SDL_AudioCVT cvt;
+    if (pcm.samples.empty() || SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, pcm.rate, format_, channels_, freq_) < 0)
+      return s;
+    int len = static_cast<int>(pcm.samples.size() * sizeof(std::int16_t));
+    s.data.resize(static_cast<std::size_t>(len) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(s.data.data(), pcm.samples.data(), static_cast<std::size_t>(len));
+    cvt.buf = s.data.data();
+    cvt.len = len;
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return Sound{};
+    Uint32 out_len = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : len);
+    s.chunk.reset(Mix_QuickLoad_RAW(s.data.data(), out_len));
+    return s;
+  }
+
+  void shutdown() {
+    release_drawing();
+    win_.reset();
+    if (audio_) {
+      Mix_HaltChannel(-1);
+      sounds_.clear();
+      Mix_CloseAudio();
+      audio_ = false;
+    }
+    shot_.reset();
+    SDL_Quit();
+  }
+
+  Ptr<SDL_Window> win_;
+  Ptr<SDL_Surface> shot_;
+  SDL_Surface* surface_ = nullptr;  // the window's, as last laid out
+  int surf_w_ = 0, surf_h_ = 0;
+  int view_w_ = 0, view_h_ = 0;
+  SDL_Rect vp_{0, 0, 1, 1};
+  float scale_ = 1;
+  std::vector<std::uint32_t> mirror_, convert_;  // the frame as last read; the scaled view when converting
+  std::vector<SDL_Rect> rects_;
+  bool capture_ = false, text_input_ = false, audio_ = false;
+  bool relayout_ = true, expose_ = false;
+  Uint64 next_tick_ = 0;
+  int freq_ = 44100, channels_ = 2;
+  Uint16 format_ = AUDIO_S16SYS;
+  std::vector<Sound> sounds_;
+  std::array<int, kChannels> playing_{}, prio_{};
+  std::array<std::uint64_t, kChannels> started_{};
+  std::uint64_t plays_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window(const BackendOptions& opts) { return std::make_unique<WindowBackend>(opts); }
+
+}  // namespace eng::sdl
