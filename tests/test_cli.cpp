@@ -233,6 +233,8 @@ TEST(Cli, ExceptionInAFrameIsReportedInOneLineAndExitsWithCodeOne) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(err, "teka-ria: unexpected error in room r_main at frame 3: broken row\n");
+}
+
 // A window with no sound device plays silently and says so in one line, however much the audio
 // library has to say (an empty ALSA configuration knows no device at all).
 TEST(Cli, NoSoundDeviceIsOneLine) {
