@@ -161,7 +161,7 @@ TEST(Content_gambar, EveryLevelHasItsOwnPicture) {
   const eng::SpriteDesc* room = db.sprite("spr_bg_gambar_tall");
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->w, 480);
-  EXPECT_EQ(room->h, 860);
+  EXPECT_EQ(room->h, 800);
 
   // The generator names each frame after its level's answer: a table and pictures built apart
   // from each other, or reordered on their own, show up here.

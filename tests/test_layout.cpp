@@ -333,6 +333,16 @@ std::vector<Row> rows() {
   v.push_back(typed_row("anime", shared_room("anime", 342, 31, 400, 47)));
   v.push_back(typed_row("inggris", shared_room("inggris", 366, 43, 422, 51)));
   v.push_back(typed_row("mos", shared_room("mos", 355, 45, 401, 48)));
+  v.push_back(typed_row("gambar", {kCoinPill,
+                                   {"o_petunjuk_tgr", "", {30, 480, 420, 30}, "the hint strip"},
+                                   {"o_jawaban_tegambar", kTyped, {33, 521, 414, 40}, "the answer field"}}));
+  v.push_back(typed_row("hitung", {kCoinPill,
+                                   {"o_petunjuk_hitgambar", "", {30, 443, 420, 38}, "the hint strip"},
+                                   {"o_jawban_hitgambar", kTyped, {33, 485, 414, 42}, "the answer field"}}));
+  v.push_back(typed_row("kode", {kCoinPill,
+                                 {"O_CERITA", "", {0, 60, 480, 88}, "the chalkboard"},
+                                 {"o_petunjuk_kode_keras", "", {10, 570, 460, 42}, "the hint strip"},
+                                 {"OS1_kode", kTyped, {10, 462, 330, 44}, "the answer field"}}));
   return v;
 }
 

@@ -328,7 +328,7 @@ C, CL, CD, CK, CT, CT2 = "#13b5a2", "#47c5b6", "#109485", "#095149", "#009180", 
 
 def background():
     """The taller play room of this game, drawn like the other typed-answer rooms."""
-    W, H = 480, 860
+    W, H = 480, 800
     s = [{"rect": [0, 0, W, H], "fill": C, "fill2": CD}]
     for x in range(-960, 513, 64):
         s.append({"polygon": [x, 0, x + 30, 0, x + 30 + H, H, x + H, H], "fill": "#ffffff10"})
@@ -370,30 +370,30 @@ def background():
         {"rect": [53, 92, 374, 370], "r": 24, "fill": "#fffcf4", "fill2": "#fff5e1", "outline": "#f1dfbc",
          "outline_w": 2},
     ]
-    # Hint strip (the hint line is drawn centred at y 486).
+    # Hint strip around the hint line (top at y 486), dark: the hint is drawn in white.
     s += [
-        {"rect": [30, 472, 420, 36], "r": 18, "fill": CK + "50"},
-        {"rect": [30, 470, 420, 36], "r": 18, "fill": "#fffcf4", "fill2": "#eafaf6", "outline": "#ffffffb0",
+        {"rect": [30, 482, 420, 30], "r": 18, "fill": CK + "50"},
+        {"rect": [30, 480, 420, 30], "r": 15, "fill": "#0b5e54", "fill2": "#084a42", "outline": "#ffffffb0",
          "outline_w": 2},
     ]
-    # Dark answer box, x 30..450, y 512..562.
+    # Dark answer box, x 30..450, y 518..564, around the typed answer (top at y 525).
     s += [
-        {"rect": [30, 515, 420, 50], "r": 18, "fill": CK + "70"},
-        {"rect": [30, 512, 420, 50], "r": 18, "fill": "#ffffffe0", "fill2": CL},
-        {"rect": [33, 515, 414, 44], "r": 15, "fill": "#18224f", "fill2": "#2a3a7a", "outline": "#0f1638",
+        {"rect": [30, 521, 420, 46], "r": 18, "fill": CK + "70"},
+        {"rect": [30, 518, 420, 46], "r": 18, "fill": "#ffffffe0", "fill2": CL},
+        {"rect": [33, 521, 414, 40], "r": 15, "fill": "#18224f", "fill2": "#2a3a7a", "outline": "#0f1638",
          "outline_w": 2},
-        {"rect": [35, 517, 410, 16], "r": 13, "fill": "#00000060", "fill2": "#00000000"},
-        {"line": [56, 555, 424, 555], "outline": "#ffffff1c", "outline_w": 2},
+        {"rect": [35, 523, 410, 14], "r": 13, "fill": "#00000060", "fill2": "#00000000"},
+        {"line": [56, 556, 424, 556], "outline": "#ffffff1c", "outline_w": 2},
     ]
-    # Keyboard tray from y 568 (key rows at 576, 632, 688, 744, 800).
+    # Keyboard tray from y 568 (key rows at 572, 616, 660, 704, buttons at 748).
     s += [
-        {"rect": [0, 564, W, 310], "r": 28, "fill": "#1a0a4040"},
-        {"rect": [0, 568, W, 310], "r": 28, "fill": CT, "fill2": CT2},
+        {"rect": [0, 564, W, 250], "r": 28, "fill": "#1a0a4040"},
+        {"rect": [0, 568, W, 250], "r": 28, "fill": CT, "fill2": CT2},
         {"line": [28, 570, 452, 570], "outline": "#ffffff45", "outline_w": 2},
-        {"rect": [5, 573, 470, 284], "r": 22, "fill": "#00000020", "fill2": "#00000008"},
+        {"rect": [5, 573, 470, 224], "r": 22, "fill": "#00000020", "fill2": "#00000008"},
     ]
-    return {"_": "the picture game's play room: header (coin display at left), picture frame, hint strip, dark "
-                 "answer box, keyboard tray",
+    return {"_": "the picture game's play room: header (coin display at left), picture frame, dark hint strip (its "
+                 "hint is drawn white), dark answer box, keyboard tray",
             "name": "spr_bg_gambar_tall", "w": W, "h": H, "origin": [0, 0], "shapes": s}
 
 

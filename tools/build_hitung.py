@@ -174,7 +174,7 @@ def letter_level(lv):
 # ---- tall play-room background --------------------------------------------------------------
 
 C, CL, CD, CK, CT, CT2 = "#f59e0b", "#f7b341", "#c98209", "#6e4705", "#ea7d0c", "#c85a00"
-RH = 840
+RH = 800
 
 # Side sparkles of the typed-answer rooms; those below y 400 sit between the answer box and the
 # tray, which this room moves down by 50.
@@ -242,26 +242,26 @@ def background():
     ]
     # Picture frame: the game draws the picture at (60,96)-(420,426) inside it.
     s += [
-        {"rect": [53, 93, 376, 344], "r": 18, "fill": CK + "60"},
-        {"rect": [52, 89, 376, 344], "r": 18, "fill": "#ffffff", "outline": CK + "50", "outline_w": 2},
-        {"rect": [57, 93, 366, 336], "r": 15, "fill": "#f1dfbc"},
+        {"rect": [71, 92, 340, 311], "r": 18, "fill": CK + "60"},
+        {"rect": [70, 88, 340, 311], "r": 18, "fill": "#ffffff", "outline": CK + "50", "outline_w": 2},
+        {"rect": [74, 92, 332, 303], "r": 15, "fill": "#f1dfbc"},
     ]
     # Hint strip (text centred at y 448) and the dark answer box (typed answer at y 487).
     s += [
-        {"rect": [30, 436, 420, 32], "r": 16, "fill": CK + "50"},
-        {"rect": [30, 434, 420, 32], "r": 16, "fill": "#fffaf0", "fill2": "#ffeccc", "outline": CK + "40", "outline_w": 1.5},
-        {"rect": [30, 478, 420, 50], "r": 18, "fill": CK + "70"},
-        {"rect": [30, 474, 420, 50], "r": 18, "fill": "#ffffffe0", "fill2": CL},
-        {"rect": [33, 477, 414, 44], "r": 15, "fill": "#18224f", "fill2": "#2a3a7a", "outline": "#0f1638", "outline_w": 2},
-        {"rect": [35, 479, 410, 16], "r": 13, "fill": "#00000060", "fill2": "#00000000"},
-        {"line": [54, 514, 426, 514], "outline": "#ffffff1c", "outline_w": 2},
+        {"rect": [30, 445, 420, 38], "r": 16, "fill": CK + "50"},
+        {"rect": [30, 443, 420, 38], "r": 16, "fill": "#8a4a00", "fill2": "#6e3b00", "outline": "#ffffffb0", "outline_w": 2},
+        {"rect": [30, 487, 420, 44], "r": 18, "fill": CK + "70"},
+        {"rect": [30, 483, 420, 46], "r": 18, "fill": "#ffffffe0", "fill2": CL},
+        {"rect": [33, 485, 414, 42], "r": 15, "fill": "#18224f", "fill2": "#2a3a7a", "outline": "#0f1638", "outline_w": 2},
+        {"rect": [35, 487, 410, 14], "r": 13, "fill": "#00000060", "fill2": "#00000000"},
+        {"line": [54, 521, 426, 521], "outline": "#ffffff1c", "outline_w": 2},
     ]
     # Keyboard tray from y 548 (key rows at 556, 612, 668, 724 and 780).
     s += [
-        {"rect": [0, 543, 480, 330], "r": 28, "fill": "#1a0a4040"},
-        {"rect": [0, 548, 480, 330], "r": 28, "fill": CT, "fill2": CT2},
-        {"line": [28, 550, 452, 550], "outline": "#ffffff45", "outline_w": 2},
-        {"rect": [5, 553, 470, 320], "r": 22, "fill": "#00000020", "fill2": "#00000008"},
+        {"rect": [0, 528, 480, 280], "r": 28, "fill": "#1a0a4040"},
+        {"rect": [0, 532, 480, 280], "r": 28, "fill": CT, "fill2": CT2},
+        {"line": [28, 534, 452, 534], "outline": "#ffffff45", "outline_w": 2},
+        {"rect": [5, 537, 470, 260], "r": 22, "fill": "#00000020", "fill2": "#00000008"},
     ]
     return s
 

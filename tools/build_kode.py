@@ -406,29 +406,17 @@ def angry():
 
 
 def clear_button():
-    def face(dy, top, bottom, shadow):
-        s = [
-            {"rect": [1, 7, 118, 44], "r": 12, "fill": shadow},
-            {"rect": [1, 6, 118, 44], "r": 12, "fill": "#c2255c", "fill2": "#a61e4d", "outline": "#8a1538", "outline_w": 2},
-            {"rect": [1, 1 + dy, 118, 44], "r": 12, "fill": top, "fill2": bottom, "outline": "#8a1538", "outline_w": 2},
-        ]
-        if not dy:
-            s.append({"rect": [7, 3, 106, 16], "r": 8, "fill": "#ffffffa0", "fill2": "#ffffff18"})
-        s += [
-            {"ellipse": [5, 8 + dy, 30, 30], "fill": "#ffffff55", "outline": "#ffffffa0", "outline_w": 1.5},
-            {"emoji": "🧽", "at": [20, 23 + dy], "size": 23, "rotation": 10},
-            {"text": "Hapus", "at": [76, 24 + dy], "font": "FCOMIC", "size": 22, "fill": "#5c0a26", "outline": "#5c0a26", "outline_w": 2.5},
-            {"text": "Hapus", "at": [76, 22 + dy], "font": "FCOMIC", "size": 22, "fill": "#ffffff", "outline": "#8a1538", "outline_w": 2.5},
-        ]
-        return {"shapes": s}
-
-    return {"_": "clear button (decoration only); frame 1 pressed", "name": "spr_hapus_kode", "w": 120, "h": 52,
-            "origin": [0, 0], "frames": [face(0, "#ffa8c5", "#e64980", "#1a0a4038"),
-                                         face(4, "#f097b6", "#d63f75", "#1a0a4024")]}
+    # An eraser sticker, flat and without a label: it has no behaviour, so it must not look like a
+    # button a player would press.
+    face = {"shapes": [{"ellipse": [4, 6, 40, 40], "fill": "#ffffff30"},
+                       {"emoji": "🧽", "at": [24, 26], "size": 30, "rotation": -12}]}
+    return {"_": "eraser sticker beside the chat (decoration only, no behaviour): drawn flat so it does not look "
+                 "like a button", "name": "spr_hapus_kode", "w": 48, "h": 48, "origin": [0, 0],
+            "frames": [face, json.loads(json.dumps(face))]}
 
 
 def room_background():
-    W, H = 480, 880  # the play room's size (tools/make_rooms.py), so its stretch changes nothing
+    W, H = 480, 800  # the play room's size (tools/make_rooms.py), so its stretch changes nothing
     s = [{"rect": [0, 0, W, H], "fill": "#1597b8", "fill2": "#117c97"}]
     for k in range(-15, 9):  # diagonal stripes
         x = 64 * k
@@ -465,25 +453,25 @@ def room_background():
         {"rect": [20, 152, 440, 300], "r": 10, "fill": "#e4d9c8"},
         {"ellipse": [236, 455, 8, 2.5], "fill": "#ffffff50"},
     ]
-    # Light answer box: the typed answer is drawn in black at y 475.
+    # Light answer box left of the hint button: the typed answer is drawn in black at y 467.
     s += [
-        {"rect": [30, 469, 420, 42], "r": 14, "fill": "#0a3d4a60"},
-        {"rect": [30, 466, 420, 42], "r": 14, "fill": "#fffdf5", "fill2": "#f1e9d6", "outline": "#0a4453", "outline_w": 2.5},
-        {"rect": [36, 469, 408, 12], "r": 8, "fill": "#ffffffc0", "fill2": "#ffffff00"},
+        {"rect": [10, 465, 330, 44], "r": 14, "fill": "#0a3d4a60"},
+        {"rect": [10, 462, 330, 44], "r": 14, "fill": "#fffdf5", "fill2": "#f1e9d6", "outline": "#0a4453", "outline_w": 2.5},
+        {"rect": [16, 465, 318, 12], "r": 8, "fill": "#ffffffc0", "fill2": "#ffffff00"},
     ]
-    # Light hint strip: the hint is drawn centred at (225, 575).
+    # Light hint strip: the hint is drawn centred at (225, 575), in black.
     s += [
-        {"rect": [30, 562, 420, 32], "r": 16, "fill": "#0a3d4a40"},
-        {"rect": [30, 560, 420, 32], "r": 16, "fill": "#fff8e1", "fill2": "#fbecc0", "outline": "#d9a630", "outline_w": 2},
+        {"rect": [10, 572, 460, 42], "r": 16, "fill": "#0a3d4a40"},
+        {"rect": [10, 570, 460, 42], "r": 16, "fill": "#fff8e1", "fill2": "#fbecc0", "outline": "#d9a630", "outline_w": 2},
     ]
-    # Keyboard tray.
+    # Keyboard tray (key rows at 616, 662, 708, 754).
     s += [
-        {"rect": [0, 591, W, 300], "r": 28, "fill": "#1a0a4040"},
-        {"rect": [0, 596, W, 300], "r": 28, "fill": "#007593", "fill2": "#006179"},
-        {"line": [28, 598, 452, 598], "outline": "#ffffff45", "outline_w": 2},
-        {"rect": [5, 603, 470, 280], "r": 22, "fill": "#00000020", "fill2": "#00000008"},
+        {"rect": [0, 610, W, 200], "r": 28, "fill": "#1a0a4040"},
+        {"rect": [0, 612, W, 200], "r": 28, "fill": "#007593", "fill2": "#006179"},
+        {"line": [28, 614, 452, 614], "outline": "#ffffff45", "outline_w": 2},
+        {"rect": [5, 616, 470, 184], "r": 22, "fill": "#00000020", "fill2": "#00000008"},
     ]
-    return {"_": "code-riddle room: chalkboard story header, chat panel frame, light answer box and hint strip, tray",
+    return {"_": "code-riddle room: chalkboard story header, chat panel frame, light answer box, light hint strip (its hint is drawn black), tray",
             "name": "spr_bg_kode_room", "w": W, "h": H, "origin": [0, 0], "shapes": s}
 
 

@@ -25,7 +25,8 @@ TILE_Y0, TILE_DY = 350, 200
 
 # Typed-answer games: key, level table, tile, play room, relay room, content object, check,
 # hint, relay object ("" = room code), the hint arrow's place. Optional: the room's height, the
-# keyboard's first row, the background sprite, the coin display's place and instances of the
+# keyboard's first row and row spacing, the row of the hint and check buttons (or their places and
+# the space key's), the background sprite, the coin display's place and instances of the
 # game's own, created before the keyboard in the order given ("before") or after the marks.
 TYPED = [
     dict(key="vorn", table="dolm", tile="o_main_vorn", play="r_dolm", relay="r_extra_dolm",
@@ -36,7 +37,7 @@ TYPED = [
          arrow=(-200, 347)),
     dict(key="gambar", table="gambar", tile="o_main_tgr", play="r_gambar", relay="r_extra_gambar",
          content="o_jawaban_tegambar", check="o_ok_cek_tegambar", hint="o_petunjuk_tgr", relay_obj="",
-         arrow=(-200, 498), height=860, keys=576, bg="spr_bg_gambar_tall",
+         arrow=(-200, 462), keys=572, key_dy=44, buttons_y=748, bg="spr_bg_gambar_tall",
          before=[("o_tebak_gambar", 60, 96)]),
     dict(key="TL", table="lucu", tile="o_main_lucu", play="r_lucu", relay="r_extra_lucu",
          content="o_soal_dan_jawaban_TL", check="o_ok_cek_TL", hint="o_petunjuk_TL", relay_obj="",
@@ -52,15 +53,18 @@ TYPED = [
          relay_obj="o_lanjut_mos", arrow=(-200, 337)),
     dict(key="kode", table="kode", tile="o_main_kode", play="r_kode", relay="r_extra_kode",
          content=None, check="ook_kode", hint="o_petunjuk_kode_keras",
-         relay_obj="o_lanjut_kode", arrow=(-200, 588), height=888, keys=608, bg="spr_bg_kode_room",
+         relay_obj="o_lanjut_kode", arrow=(-200, 552), keys=616, key_dy=46, bg="spr_bg_kode_room",
          stretch=True, coin=(12, 4), marks=False,
+         # The answer field shares its row with the hint button; the space key and the check
+         # stand between it and the hint strip, leaving the arrow's column free.
+         hint_at=(350, 458), check_at=(350, 514), space_at=(142, 514),
          # OS1_kode draws after the story line, so the hint drawn next takes its black.
-         before=[("O_CERITA", 0, 0), ("OPSN", 20, 152), ("OS1_kode", 240, 555)],
-         after=[("osenang", 500, 152), ("omarah", 500, 152), ("Openghapus_kode", 10, 510)]),
+         before=[("O_CERITA", 0, 0), ("OPSN", 20, 152), ("OS1_kode", 175, 547)],
+         after=[("osenang", 500, 152), ("omarah", 500, 152), ("Openghapus_kode", 14, 516)]),
     dict(key="hitung", table="hitung", tile="o_main_hitung", play="r_hitung", relay="r_extra_hitung",
          content="o_jawban_hitgambar", check="o_ok_cek_hitgambar", hint="o_petunjuk_hitgambar",
-         relay_obj="o_lanjut_hitung", arrow=(-200, 460), height=840, keys=556, bg="spr_bg_hitung_tall",
-         before=[("o_hitung_gambar", 60, 96)]),
+         relay_obj="o_lanjut_hitung", arrow=(-200, 424), keys=536, key_dy=53, bg="spr_bg_hitung_tall",
+         before=[("o_hitung_gambar", 78, 94)]),
     # The speech bubbles stand before the scheduler that hides them; the arrow before the hint
     # button that hides it.
     dict(key="drov", table="drov", tile="o_main_drov", play="room49", relay="r_extra_drov",
@@ -176,8 +180,8 @@ def typed():
         if not ready(t):
             continue
         key, play, relay, relay_obj = t["key"], t["play"], t["relay"], t["relay_obj"]
-        height, y0 = t.get("height", 800), t.get("keys", KEY_Y0)
-        bottom = y0 + 4 * KEY_DY
+        height, y0, dy = t.get("height", 800), t.get("keys", KEY_Y0), t.get("key_dy", KEY_DY)
+        bottom = t.get("buttons_y", y0 + 4 * dy)
         arrow = [inst("o_arah", *t["arrow"])]
         insts = []
         if t["content"]:
@@ -185,7 +189,8 @@ def typed():
         insts += [inst(*e) for e in t.get("before", [])]
         if t.get("arrow_first"):
             insts += arrow
-        insts += keyboard(y0) + [inst(t["hint"], 10, bottom), inst(t["check"], 350, bottom)]
+        insts += keyboard(y0, dy, t.get("space_at", (142, bottom)))
+        insts += [inst(t["hint"], *t.get("hint_at", (10, bottom))), inst(t["check"], *t.get("check_at", (350, bottom)))]
         if not t.get("arrow_first"):
             insts += arrow
         if t.get("marks", True):

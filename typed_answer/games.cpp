@@ -107,7 +107,7 @@ std::vector<TypedGame> make_rows() {
   g.play_room = "r_kode"; g.relay_room = "r_extra_kode";
   g.content_obj = "OS1_kode"; g.question = Question::Own;
   g.extra_fields = {"question"};
-  g.answer_font = "ffkode"; g.answer_color = black;
+  g.answer_font = "ffkode"; g.answer_color = black; g.answer_w = 318;
   g.question_font = "ffcomic"; g.question_color = white; g.question_y = 68; g.wrap = 360;
   g.check_obj = "ook_kode"; g.check = Check::Own; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
   g.relay_obj = "o_lanjut_kode";
@@ -121,7 +121,7 @@ std::vector<TypedGame> make_rows() {
   g.level = &G.skorh; g.saved = &G.highh; g.answer = &G.jawabanh;
   g.play_room = "r_hitung"; g.relay_room = "r_extra_hitung";
   g.content_obj = "o_jawban_hitgambar"; g.question = Question::Picture; g.clear_answer_first = true;
-  g.picture_obj = "o_hitung_gambar"; g.picture_sprite = "spr_hitung_gambar";
+  g.picture_obj = "o_hitung_gambar"; g.picture_sprite = "spr_hitung_gambar"; g.picture_scale = 0.9;
   g.answer_font = "ffdrov_besar"; g.answer_y = 487;
   g.check_obj = "o_ok_cek_hitgambar"; g.check = Check::B; g.mark_x = 230; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
   g.relay_obj = "o_lanjut_hitung";

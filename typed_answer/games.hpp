@@ -26,6 +26,7 @@ struct TypedGame {
   Question question = Question::Typewriter;
   std::string fixed_text;  // FixedTypewriter
   std::string picture_obj, picture_sprite;  // Picture
+  double picture_scale = 1;                 // drawn smaller where the room is short of space
   bool clear_answer_first = false;  // picture-count empties its answer before the lookup
   std::string answer_font;          // typed answer
   int answer_color = 16777215;

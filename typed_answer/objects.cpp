@@ -79,6 +79,7 @@ class PictureObject : public Instance {
     // A level counter outside the sheet shows its first frame rather than reading past it.
     image_index = (frames > 0 && f >= 0 && f < frames) ? std::floor(f) : 0;
     image_speed = 0;
+    image_xscale = image_yscale = g_->picture_scale;
   }
 
  private:

@@ -4,6 +4,7 @@
 #include "typed_answer/scenes.hpp"
 
 #include "shell/shell.hpp"
+#include "shell/text_fit.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/typewriter.hpp"
 
@@ -125,9 +126,8 @@ class KodeAnswer : public Instance {  // OS1_kode
     Game& g = game();
     draw_self();
     g.draw_set_halign(eng::HAlign::Center);
-    g.draw_set_font(font_);
     g.draw_set_color(eng::colors::black);
-    g.draw_text(x, y - 80, G.isi);
+    draw_text_fitted(g, font_, x, y - 80, kode().answer_w, G.isi);
   }
 
  private:
