@@ -128,11 +128,21 @@ int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
           case K::Release: ie.kind = eng::InputEvent::Kind::Release; game.push_input(ie); break;
           case K::Move: ie.kind = eng::InputEvent::Kind::Move; game.push_input(ie); break;
           case K::Back: ie.kind = eng::InputEvent::Kind::Back; game.push_input(ie); break;
-          case K::Tap:
-            if (!game.tap_object(ev.arg))
+          case K::Tap: {
+            double cx = 0, cy = 0;
+            auto tap = game.tap_object_at_centre(ev.arg, &cx, &cy);
+            if (tap == eng::Game::Tap::None)
               std::cerr << "teka-ria: script line " << ev.line << ": no active \"" << ev.arg << "\" in room "
                         << game.room_name() << " at frame " << f << "\n";
+            if (tap == eng::Game::Tap::OutsideRoom) {
+              // A finger cannot reach it, so a run that needs this tap proves nothing.
+              std::cerr << "teka-ria: " << o.script << ":" << ev.line << ": cannot tap \"" << ev.arg
+                        << "\": its centre (" << cx << ", " << cy << ") lies outside room " << game.room_name()
+                        << " (" << game.room_width() << "x" << game.room_height() << ") at frame " << f << "\n";
+              return 2;
+            }
             break;
+          }
           case K::Answer: game.dialog_answer(ev.arg); break;
           case K::Dismiss: game.dialog_dismiss(); break;
         }

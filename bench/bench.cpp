@@ -8,6 +8,7 @@
 #include "app/setup.hpp"
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
+#include "engine/ini.hpp"
 #include "shell/state.hpp"
 
 namespace {
@@ -141,6 +142,25 @@ void BM_HeadlessTypedRoomFrame(benchmark::State& state) {
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessTypedRoomFrame)->Unit(benchmark::kNanosecond);
+
+// A read and a save of a score file of `range` lines of foreign entries, one to a section (a
+// score file may hold up to 64 KiB): both grow linearly with the lines.
+void BM_ScoreFileWithManyLines(benchmark::State& state) {
+  auto file = world().save / "many_lines.ini";
+  std::string text = "[score]\nhighscore=3\n";
+  for (int s = 0; s < state.range(0) / 2; ++s) text += "[" + std::to_string(s) + "]\nk=\n";
+  eng::ini::write_file_atomic(file, text);
+  double v = 3;
+  for (auto _ : state) {
+    v = eng::ini::read_real(file, "score", "highscore") + 1;
+    if (v == 1) state.SkipWithError("the file read as empty");
+    eng::ini::write_real(file, "score", "highscore", v);
+  }
+  benchmark::DoNotOptimize(v);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ScoreFileWithManyLines)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(1 << 9, 1 << 13)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

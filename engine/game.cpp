@@ -291,13 +291,16 @@ void Game::set_view(double vx, double vy) {
 
 void Game::push_input(const InputEvent& ev) { queued_.push_back(ev); }
 
-bool Game::tap_object(std::string_view name) {
+Game::Tap Game::tap_object_at_centre(std::string_view name, double* at_x, double* at_y) {
   ObjId id = objects_.id(name);
-  if (id < 0) return false;
+  if (id < 0) return Tap::None;
   Instance* in = first(id);
-  if (!in) return false;
+  if (!in) return Tap::None;
   RectF b = in->bbox();
   double cx = b.w > 0 ? b.x + b.w / 2 : in->x, cy = b.h > 0 ? b.y + b.h / 2 : in->y;
+  if (at_x) *at_x = cx;
+  if (at_y) *at_y = cy;
+  if (cx < 0 || cy < 0 || cx >= room_->width || cy >= room_->height) return Tap::OutsideRoom;
   InputEvent e;
   e.kind = InputEvent::Kind::Press;
   e.x = to_view_x(cx);
@@ -305,7 +308,7 @@ bool Game::tap_object(std::string_view name) {
   push_input(e);
   e.kind = InputEvent::Kind::Release;
   push_input(e);
-  return true;
+  return Tap::Queued;
 }
 
 void Game::frame() {
@@ -328,7 +331,8 @@ void Game::frame() {
   if (halted()) {
     // A blocking dialog holds the game still: only the dialog takes input. A release answers it
     // only when its press began on the dialog, so the finger that opened it cannot close it.
-    for (auto& ev : frame_events_) {
+    for (std::size_t k = 0; k < frame_events_.size(); ++k) {
+      const InputEvent& ev = frame_events_[k];
       using K = InputEvent::Kind;
       if (ev.kind == K::Press) { press_in_dialog_ = true; dialog_press(ev.x, ev.y); }
       else if (ev.kind == K::Release) {
@@ -339,7 +343,12 @@ void Game::frame() {
       else if (ev.kind == K::Quit) game_end();
       else if (ev.kind == K::Back) dialog_dismiss();
       else if (ev.kind == K::Enter) dialog_answer("");
-      if (!halted()) break;  // the rest waits for the next frame
+      if (!halted()) {
+        // The rest waits for the next frame, ahead of anything that arrives meanwhile.
+        queued_.insert(queued_.begin(), frame_events_.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                       frame_events_.end());
+        break;
+      }
     }
     frame_events_.clear();
     draw_frame();
@@ -380,60 +389,57 @@ void Game::handle_input() {
     for (auto& r : results)
       if (Instance* in = find_by_id(r.asker); in && in->active_) in->on_dialog(r.request, r.ok, r.text);
   }
-  if (frame_events_.empty()) {
-    if (pointer_down_)
-      for_each_instance([](Instance& i) { i.on_held(); });
-    return;
-  }
   using K = InputEvent::Kind;
-  // Phase 1: presses (over instances, then anywhere). A press on an open dialog belongs to it.
-  for (auto& ev : frame_events_) {
-    if (ev.kind == K::Move) { pointer_x_ = ev.x; pointer_y_ = ev.y; }
-    if (ev.kind != K::Press) continue;
-    if (dialog_open()) { press_in_dialog_ = true; dialog_press(ev.x, ev.y); continue; }
-    press_in_dialog_ = false;
-    dispatch_press(ev.x, ev.y);
-  }
-  // Phase 2: releases over instances; the release of a dialog's press answers it.
-  std::vector<const InputEvent*> room_releases;
-  for (auto& ev : frame_events_) {
-    if (ev.kind != K::Release) continue;
-    if (press_in_dialog_) {
-      press_in_dialog_ = false;
-      dialog_release(ev.x, ev.y);
-      continue;
-    }
-    dispatch_release(ev.x, ev.y);
-    room_releases.push_back(&ev);
-  }
-  // The finger's state after the frame is that of its last press or release.
-  for (auto it = frame_events_.rbegin(); it != frame_events_.rend(); ++it) {
-    if (it->kind == K::Press && !press_in_dialog_) { pointer_down_ = true; break; }
-    if (it->kind == K::Release || it->kind == K::Press) { pointer_down_ = false; break; }
-  }
-  // Phase 3: held anywhere.
-  if (pointer_down_)
-    for_each_instance([](Instance& i) { i.on_held(); });
-  // Phase 4: releases anywhere.
-  for (std::size_t r = 0; r < room_releases.size(); ++r)
-    for_each_instance([](Instance& i) { i.on_global_release(); });
-  // Phase 5: the back key, text input for an open dialog, quit.
-  for (auto& ev : frame_events_) {
-    if (ev.kind == K::Back) {
-      if (dialog_open()) { dialog_dismiss(); continue; }
-      for_each_instance([](Instance& i) { i.on_back(); });
-    } else if (ev.kind == K::Quit) {
-      game_end();
-    } else if (!dialogs_.empty() && dialogs_.front().kind == Dialog::Kind::TextInput) {
-      Dialog& d = dialogs_.front();
-      if (ev.kind == K::Text) { if (utf8::length(d.input) < 200) d.input += ev.text; }
-      else if (ev.kind == K::Backspace) utf8::pop_back(d.input);
-      else if (ev.kind == K::Enter) dialog_answer(d.input);
-    } else if (ev.kind == K::Enter && dialog_open()) {
-      dialog_dismiss();
+  // Events act in their order of arrival, so a touch lifted and put down again within one frame
+  // ends before the new one begins. A press on an open dialog belongs to it, and so does the
+  // release of that press, which answers it.
+  for (const InputEvent& ev : frame_events_) {
+    switch (ev.kind) {
+      case K::Move:
+        pointer_x_ = ev.x;
+        pointer_y_ = ev.y;
+        break;
+      case K::Press:
+        if (dialog_open()) {
+          press_in_dialog_ = true;
+          dialog_press(ev.x, ev.y);
+          break;
+        }
+        press_in_dialog_ = false;
+        dispatch_press(ev.x, ev.y);
+        break;
+      case K::Release:
+        if (press_in_dialog_) {
+          press_in_dialog_ = false;
+          dialog_release(ev.x, ev.y);
+          break;
+        }
+        dispatch_release(ev.x, ev.y);
+        break;
+      case K::Back:
+        if (dialog_open()) dialog_dismiss();
+        else for_each_instance([](Instance& i) { i.on_back(); });
+        break;
+      case K::Quit:
+        game_end();
+        break;
+      case K::Text:
+      case K::Backspace:
+      case K::Enter:
+        if (dialogs_.empty()) break;
+        if (Dialog& d = dialogs_.front(); d.kind == Dialog::Kind::TextInput) {
+          if (ev.kind == K::Text) { if (utf8::length(d.input) < 200) d.input += ev.text; }
+          else if (ev.kind == K::Backspace) utf8::pop_back(d.input);
+          else dialog_answer(d.input);
+        } else if (ev.kind == K::Enter) {
+          dialog_dismiss();
+        }
+        break;
     }
   }
   frame_events_.clear();
+  if (pointer_down_)
+    for_each_instance([](Instance& i) { i.on_held(); });
 }
 
 void Game::dispatch_press(float vx, float vy) {
@@ -441,6 +447,7 @@ void Game::dispatch_press(float vx, float vy) {
   pointer_y_ = vy;
   pointer_down_ = true;
   pressed_this_frame_ = true;
+  released_this_frame_ = false;  // that release ended the touch before this one
   double rx = mouse_x(), ry = mouse_y();
   for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
     Instance* in = instances_[i].get();
@@ -459,6 +466,7 @@ void Game::dispatch_release(float vx, float vy) {
     Instance* in = instances_[i].get();
     if (in->alive_ && in->active_ && in->contains(rx, ry)) in->on_release();
   }
+  for_each_instance([](Instance& i) { i.on_global_release(); });
 }
 
 void Game::run_steps() {
@@ -572,6 +580,7 @@ void Game::dialog_dismiss() {
 void Game::dialog_press(float vx, float vy) {
   pointer_x_ = vx;
   pointer_y_ = vy;
+  pointer_down_ = false;  // the room does not see this touch
 }
 
 void Game::dialog_release(float vx, float vy) {

@@ -1,9 +1,10 @@
 #pragma once
 // The frame loop, rooms, instances and the services the games call. No game code and no SDL.
 //
-// Within a frame (Game::frame): timers, then input (press over instances, global press, release
-// over instances, held anywhere, release anywhere, back key), then steps, then motion
-// (motion.cpp), then contacts (contact.cpp), then animation, then drawing (draw.cpp). A room change asked for during the frame takes
+// Within a frame (Game::frame): timers, then input (each event in its order of arrival: a press
+// reaches the instances under it and then every instance, a release likewise; then held anywhere
+// while the finger is down), then steps, then motion (motion.cpp), then contacts (contact.cpp),
+// then animation, then drawing (draw.cpp). A room change asked for during the frame takes
 // effect at its end; the new room creates its instances in layout order (each runs its
 // creation as it is made) and then runs its room code, all before any step.
 #include <chrono>
@@ -176,8 +177,12 @@ class Game {
   void push_input(const InputEvent& ev);  // view coordinates, handled in the next frame
   bool ended() const { return ended_; }
   std::int64_t frame_number() const { return frame_; }
-  // Queues a press and release at the centre of the first active instance of `obj`; false if none.
-  bool tap_object(std::string_view obj);
+  // Queues a press and release at the centre of the first active instance of `obj`. Nothing is
+  // queued when there is none, or when that centre lies outside the room, where no finger can
+  // reach; `cx`, `cy` (if given) receive the centre whenever there is an instance.
+  enum class Tap { Queued, None, OutsideRoom };
+  Tap tap_object_at_centre(std::string_view obj, double* cx = nullptr, double* cy = nullptr);
+  bool tap_object(std::string_view obj) { return tap_object_at_centre(obj) == Tap::Queued; }
   // Converts room coordinates to view coordinates.
   float to_view_x(double rx) const { return static_cast<float>(rx - view_x_); }
   float to_view_y(double ry) const { return static_cast<float>(ry - view_y_); }
@@ -252,6 +257,8 @@ class Game {
   double mouse_x() const { return view_x_ + pointer_x_; }
   double mouse_y() const { return view_y_ + pointer_y_; }
   bool mouse_down() const { return pointer_down_; }
+  // The finger went down in this frame / went up in this frame after its last press there: a
+  // touch lifted and put down again within one frame reads as down and pressed, not released.
   bool mouse_pressed() const { return pressed_this_frame_; }
   bool mouse_released() const { return released_this_frame_; }
 

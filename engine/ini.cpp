@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng::ini {
@@ -36,6 +38,7 @@ bool printable_name(std::string_view s) {
 // Tolerant parse: only well-formed lines survive, anything else is skipped.
 std::vector<Entry> parse(const std::string& text) {
   std::vector<Entry> out;
+  std::unordered_set<std::string> seen;
   std::string_view all(text);
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
   std::string section;
@@ -58,10 +61,9 @@ std::vector<Entry> parse(const std::string& text) {
     std::string_view key = trim(line.substr(0, eq));
     std::string_view value = trim(line.substr(eq + 1));
     if (!printable_name(key) || value.size() > 4096) continue;
-    bool dup = false;
-    for (auto& e : out)
-      if (e.section == section && e.key == key) dup = true;  // first occurrence wins
-    if (!dup) out.push_back({section, std::string(key), std::string(value)});
+    // First occurrence wins. Names hold no control characters, so "\n" joins them unambiguously.
+    if (seen.insert(section + '\n' + std::string(key)).second)
+      out.push_back({section, std::string(key), std::string(value)});
   }
   return out;
 }
@@ -157,18 +159,24 @@ bool write_real(const std::filesystem::path& file, std::string_view section, std
   for (auto& e : entries)
     if (e.section == section && e.key == key) { e.value = format_real(value); found = true; }
   if (!found) entries.push_back({std::string(section), std::string(key), format_real(value)});
-  // Keep sections grouped, in order of first appearance.
-  std::vector<std::string> order;
-  for (auto& e : entries) {
-    bool seen = false;
-    for (auto& s : order) seen = seen || s == e.section;
-    if (!seen) order.push_back(e.section);
+  // Keep sections grouped, in order of first appearance; one pass, however many there are.
+  std::unordered_map<std::string_view, std::size_t> group_of;
+  std::vector<std::vector<const Entry*>> groups;
+  std::size_t size = 0;
+  for (const auto& e : entries) {
+    auto [it, fresh] = group_of.try_emplace(e.section, groups.size());
+    if (fresh) {
+      groups.emplace_back();
+      size += e.section.size() + 3;
+    }
+    groups[it->second].push_back(&e);
+    size += e.key.size() + e.value.size() + 2;
   }
   std::string out;
-  for (auto& s : order) {
-    out += "[" + s + "]\n";
-    for (auto& e : entries)
-      if (e.section == s) out += e.key + "=" + e.value + "\n";
+  out.reserve(size);
+  for (const auto& group : groups) {
+    out.append("[").append(group.front()->section).append("]\n");
+    for (const Entry* e : group) out.append(e->key).append("=").append(e->value).append("\n");
   }
   return write_file_atomic(file, out);
 }

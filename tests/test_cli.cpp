@@ -1,6 +1,7 @@
 // The program's command line: options, the input script and headless screenshots.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "app/runner.hpp"
 #include "app/save_lock.hpp"
+#include "app/setup.hpp"
 #include "tests/engine_fixture.hpp"
 #include "tests/harness.hpp"
 
@@ -252,4 +254,29 @@ TEST(Cli, NoSoundDeviceIsOneLine) {
   EXPECT_EQ(rc, 0) << err;
   EXPECT_EQ(err.rfind("teka-ria: no sound device", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(Cli, ScriptTapOnAnInstanceOutsideTheRoomStopsTheRunNamingTheLine) {
+  // The real assets with the menu's notice button parked past the room's right edge.
+  test::TempDir dir;
+  auto assets = dir.path / "assets";
+  std::filesystem::copy(teka::default_assets_dir(), assets, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directory_symlink(teka::default_assets_dir().parent_path() / "content", dir.path / "content");
+  auto menu = assets / "rooms" / "RMENU.json";
+  nlohmann::json room = nlohmann::json::parse(read(menu));
+  for (auto& in : room["instances"])
+    if (in["object"] == "o_main_update") in["x"] = room["width"].get<int>() + 20;
+  std::ofstream(menu) << room.dump(1);
+  std::ofstream(dir.path / "s.txt") << "# the notice button\n45 tap o_main_update\n46 tap o_coin\n";
+  auto save = dir.path / "save", log = dir.path / "log.jsonl";
+  std::string err;
+  EXPECT_EQ(run({"--headless", "--frames", "60", "--save-dir", save.string(), "--assets", assets.string(), "--log",
+                 log.string(), "--script", (dir.path / "s.txt").string()},
+                &err),
+            2);
+  EXPECT_NE(err.find("s.txt:2: cannot tap \"o_main_update\""), std::string::npos) << err;
+  EXPECT_NE(err.find("outside room RMENU"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  std::string text = read(log);
+  EXPECT_EQ(text.find("STOMBOL"), std::string::npos) << "the run went on past the refused tap";
 }

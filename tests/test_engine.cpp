@@ -283,6 +283,33 @@ TEST(EngineInput, TapObjectHitsTheCentreOfTheFirstActiveInstance) {
   EXPECT_EQ(g.mouse_y(), 105);
 }
 
+TEST(EngineInput, TapObjectRefusesAnInstanceParkedOutsideTheRoom) {
+  World w;
+  w.define("far");
+  auto& g = w.start();  // 480×800
+  struct Case {
+    double x, y;
+    eng::Game::Tap expect;
+  } cases[] = {{470, 790, eng::Game::Tap::Queued},       {475, 100, eng::Game::Tap::OutsideRoom},
+               {500, 100, eng::Game::Tap::OutsideRoom}, {-200, 100, eng::Game::Tap::OutsideRoom},
+               {100, 795, eng::Game::Tap::OutsideRoom}, {100, -10, eng::Game::Tap::OutsideRoom}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("at " + num(c.x) + "," + num(c.y));
+    Probe* p = w.make(c.x, c.y, "far");
+    w.clear_record();
+    double cx = 0, cy = 0;
+    EXPECT_EQ(g.tap_object_at_centre("far", &cx, &cy), c.expect);
+    EXPECT_EQ(cx, c.x + 5);
+    EXPECT_EQ(cy, c.y + 5);
+    EXPECT_EQ(g.tap_object("far"), c.expect == eng::Game::Tap::Queued);
+    w.step();
+    // A refused tap queues nothing: not even a press somewhere else in the room.
+    EXPECT_EQ(w.seen({"global_press"}).size(), c.expect == eng::Game::Tap::Queued ? 2u : 0u);
+    p->destroy();
+    w.step();
+  }
+}
+
 struct HeldCase {
   const char* name;
   std::vector<std::pair<int, K>> input;  // frame, press or release (at the probe)
@@ -322,13 +349,48 @@ INSTANTIATE_TEST_SUITE_P(
                                {1, 4, 5, 6},
                                {1, 4},
                                {2, 7}},
-                      // A quick second touch: lifted and put down again within one frame; the finger is down after it.
+                      // A quick second touch: lifted and put down again within one frame; the finger is
+                      // down after it, and the step sees the new touch begin, not the old one end.
                       HeldCase{"release_then_press_in_one_frame",
                                {{1, K::Press}, {3, K::Release}, {3, K::Press}, {5, K::Release}},
                                {1, 2, 3, 4},
                                {1, 3},
-                               {3, 5}}),
+                               {5}}),
     [](const ::testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
+
+TEST(EngineInput, EventsOfOneFrameActInTheirOrderOfArrival) {
+  // A press marks the probe and a release anywhere clears the mark, as the menu's drag rule does.
+  World w;
+  w.define("probe", Behaviour()
+                        .press([](Probe& p) { p.counter = 1; })
+                        .global_release([](Probe& p) { p.counter = 0; }));
+  auto& g = w.start();
+  Probe* p = w.make(0, 0, "probe");
+  w.make(100, 100, "big");
+  w.press(5, 5);
+  w.step();
+  w.clear_record();
+  w.release(5, 5);
+  w.press(110, 110);
+  w.step();
+  EXPECT_EQ(w.seen({"press", "release", "global_press", "global_release"}),
+            (Strings{"frame2:release:probe", "frame2:global_release:probe", "frame2:global_release:big",
+                     "frame2:press:big", "frame2:global_press:probe", "frame2:global_press:big"}));
+  p->counter = 0;
+  w.release(110, 110);
+  w.press(5, 5);
+  w.step();
+  EXPECT_EQ(p->counter, 1) << "the release of the earlier touch cleared the new press";
+  EXPECT_TRUE(g.mouse_down());
+  EXPECT_EQ(g.mouse_x(), 5);
+  // A tap within one frame: pressed and lifted, in that order.
+  w.release(5, 5);
+  w.step();
+  w.tap(5, 5);
+  w.step();
+  EXPECT_EQ(p->counter, 0);
+  EXPECT_FALSE(g.mouse_down());
+}
 
 TEST(EngineInput, BackKeyReachesEveryActiveInstance) {
   World w;
@@ -1233,6 +1295,30 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogTapCase{"question_one_frame", eng::Dialog::Kind::Question, false},
                       DialogTapCase{"question_press_then_release", eng::Dialog::Kind::Question, true}),
     [](const ::testing::TestParamInfo<DialogTapCase>& i) { return std::string(i.param.name); });
+
+TEST(EngineDialog, InputAfterTheTapThatAnswersABlockingDialogReachesTheNextFrame) {
+  for (auto kind : {eng::Dialog::Kind::Message, eng::Dialog::Kind::Question}) {
+    SCOPED_TRACE(kind == eng::Dialog::Kind::Message ? "message" : "question");
+    World w;
+    w.define("big", pointer_watcher(), Props("spr40"));
+    auto& g = w.start();
+    w.make(0, 0, "big");
+    w.step();
+    open_dialog(w, kind);
+    w.clear_record();
+    w.tap(300, 300);   // answers the dialog
+    w.press(20, 20);   // a new touch, in the same frame
+    w.step();
+    EXPECT_FALSE(g.dialog_open());
+    EXPECT_EQ(w.seen({"closed"}).size(), 1u);
+    EXPECT_EQ(w.seen({"press"}), Strings{}) << "the room is still halted in the frame of the answer";
+    w.step();
+    w.release(20, 20);
+    w.step();
+    EXPECT_EQ(w.seen({"press", "release", "pressed", "released"}),
+              (Strings{"frame3:press:big", "frame3:pressed:big", "frame4:release:big", "frame4:released:big"}));
+  }
+}
 
 TEST(EngineDialog, LiftingTheFingerThatOpenedADialogDoesNotAnswerIt) {
   for (auto kind : {eng::Dialog::Kind::AsyncMessage, eng::Dialog::Kind::Message}) {

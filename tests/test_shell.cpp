@@ -461,3 +461,55 @@ TEST(Menu, DragStartingOnATileScrollsAndItsReleaseStartsNothing) {
   EXPECT_EQ(h.game().room_name(), "RMENU");
   EXPECT_EQ(tile->frame(), 0);
 }
+
+TEST(Menu, TouchLiftedAndPutDownAgainInOneFrameIsANewTouch) {
+  // The second touch begins in the frame the first one ends; held for 19 frames it is a drag,
+  // not a tap, and moving it scrolls the menu.
+  for (bool moves : {false, true}) {
+    SCOPED_TRACE(moves ? "then moves" : "then held still");
+    Harness h;
+    h.boot_to_menu();
+    h.press(240, 700);
+    h.step();
+    h.release(240, 700);
+    h.press(350, 440);
+    h.step();
+    EXPECT_EQ(h.g().geser, 1);
+    for (int i = 1; i <= 18; ++i) {
+      if (moves) h.move(350, 440 - 10 * i);
+      h.step();
+    }
+    if (moves) EXPECT_EQ(h.game().view_y(), 180);
+    h.release(350, moves ? 260 : 440);
+    h.step(40);
+    EXPECT_EQ(h.game().room_name(), "RMENU");
+    EXPECT_EQ(h.g().geser, 0);
+  }
+}
+
+TEST(Menu, TouchInTheFrameThatAnswersAMessageReachesTheMenuNextFrame) {
+  Harness h;
+  h.boot_to_menu();
+  ASSERT_TRUE(h.tap("OSHARE"));
+  h.step(10);
+  ASSERT_TRUE(h.game().halted());
+  h.press(240, 400);
+  h.release(240, 400);  // answers the message
+  h.press(100, 440);    // and a new touch on the first tile, in the same frame
+  h.step();
+  EXPECT_FALSE(h.game().dialog_open());
+  ASSERT_EQ(h.log("link").size(), 1u);
+  h.step();
+  eng::Instance* tile = h.first("o_main_vorn");
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->frame(), 1) << "the press that came with the answer was lost";
+  auto sounds = h.log("sound");
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_EQ(sounds.back().name, "STOMBOL");
+  EXPECT_EQ(sounds.back().frame, h.log("link")[0].frame + 1);
+  h.step(8);
+  h.release(100, 440);
+  h.step(20);
+  EXPECT_EQ(h.game().room_name(), "RMENU");  // held past the tap window
+  EXPECT_EQ(tile->frame(), 0);
+}
