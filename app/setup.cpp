@@ -6,6 +6,7 @@
 
 #include "puzzle_action/cocok/cocok.hpp"
 #include "puzzle_action/dif/dif.hpp"
+#include "crossword/crossword.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/objects.hpp"
@@ -37,6 +38,7 @@ std::filesystem::path default_assets_dir() { return find_dir("assets"); }
 void register_objects(eng::ObjectRegistry& reg) {
   shell::register_objects(reg);
   register_typed_answer(reg);
+  register_crossword(reg);
   register_scene_objects(reg);
   cocok::register_objects(reg);
   register_dif(reg);
@@ -70,6 +72,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
     throw eng::AssetError(content.string() + ": missing: the folder of level tables beside the assets");
   try {
     load_typed_content(content);
+    load_crossword_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }
@@ -79,6 +82,9 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
                             "\" needs this level table");
 }
 
-void reset_globals() { shell::reset_globals(); }
+void reset_globals() {
+  shell::reset_globals();
+  reset_crossword_globals();
+}
 
 }  // namespace teka

@@ -105,6 +105,22 @@ void BM_CardRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CardRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of the busiest crossword room: a clue chosen, its marker on the grid, a word in
+// the entry and the hint board open on its second hint, eight lines drawn every frame.
+void BM_CrosswordRoomFrame(benchmark::State& state) {
+  auto g = world().game("soal20");
+  teka::G.skor = 20;
+  teka::G.coins = 20;
+  g->set_rasterise(true);
+  for (const char* obj : {"O_KOTAK_6", "XP", "XU", "OPETUNJUK", "OPETUNJUK"}) {
+    g->tap_object(obj);
+    for (int i = 0; i < 3; ++i) g->frame();
+  }
+  for (int i = 0; i < 200; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_CrosswordRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "shell/keepers.hpp"
 #include "shell/shell.hpp"
 #include "tests/harness.hpp"
+#include "tests/tts_helpers.hpp"
 #include "typed_answer/games.hpp"
 
 using test::Harness;
@@ -60,3 +61,30 @@ TEST_P(Playthrough, EveryLevelFromTheMenuToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(AllGames, Playthrough,
                          testing::Values("vorn", "TK", "gambar", "TL", "anime", "inggris", "mos", "kode", "hitung",
                                          "drov", "masakan"));
+
+// The crossword: every word of all twenty puzzles typed on the crossword keyboard behind its
+// clue box, from the menu to the end and back to the menu.
+TEST(PlaythroughCrossword, EveryPuzzleFromTheMenuToTheEnd) {
+  Harness h;
+  test::tts::open_from_menu(h, 0);
+  for (int k = 1; k <= 20; ++k) {
+    ASSERT_EQ(h.game().room_name(), "soal" + std::to_string(k));
+    ASSERT_EQ(h.g().skor, k);
+    ASSERT_EQ(h.g().skorjawaban, 8 * (k - 1));
+    for (int n = 1; n <= 8; ++n) {
+      test::tts::solve_box(h, k, n);
+      ASSERT_EQ(h.g().skorjawaban, 8 * (k - 1) + n) << "puzzle " << k << " box " << n;
+    }
+    h.step(150);
+    EXPECT_EQ(h.score("xyz.ini"), k + 1.0);
+  }
+  EXPECT_EQ(h.game().room_name(), "RMENU");
+  EXPECT_EQ(h.g().skor, 21);
+  // Until a restart, a tap on the tile changes nothing.
+  h.game().set_view(0, std::max(0.0, h.first("o_main_tts")->y - 300));
+  h.tap("o_main_tts");
+  h.step(16);
+  EXPECT_EQ(h.game().room_name(), "RMENU");
+  EXPECT_EQ(h.g().high, 21);
+  EXPECT_EQ(h.score("xyz.ini"), 21.0);
+}

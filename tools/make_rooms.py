@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the room layouts that share one design: the main menu with its tile grid, the
-typed-answer play and relay rooms with their keyboard and the card rooms. Hand-made rooms stay
-as they are.
+typed-answer play and relay rooms with their keyboard, the card rooms and the twenty crossword
+puzzle rooms (from content/tts.json). Hand-made rooms stay as they are.
 
     tools/make_rooms.py
 """
@@ -88,7 +88,7 @@ CARD_PAIRS = ["bumi", "gas", "rambutan", "rumah", "hantu", "hati", "raja", "tang
 CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 19, 74, 100, 120
 
 # Games outside the typed-answer template: tile, the room that shows the game is built.
-OTHER_TILES = {"o_main_cocok": "r_cocok", "o_main_dif": "r_dif"}
+OTHER_TILES = {"o_main_cocok": "r_cocok", "o_main_dif": "r_dif", "o_main_tts": "soal1"}
 
 
 def has_table(name):
@@ -246,7 +246,53 @@ def card_rooms():
     place_in_order(CARD_ROOMS + [CARD_END])
 
 
+# Crossword puzzle rooms: the keys in three rows under the keyboard lock (1, 550), which parks
+# at (390, 550); the buttons below the lock's reach.
+TTS_KEYS = [("QWERTYUIOP", 4), ("ASDFGHJKL", 23), ("ZXCVBNM", 61)]
+TTS_KEY_Y0, TTS_KEY_DY, TTS_KEY_DX = 552, 49, 38
+
+
+def tts_key(c):
+    return "AA" if c == "A" else "X_X" if c == "X" else "X" + c
+
+
+def image_name(k, n):
+    if k >= 11:
+        return "ojawaban%d_%d" % (k, n)
+    if n <= 4:
+        return "ojawaban%d" % (4 * (k - 1) + n)
+    if k == 1:
+        return "ojawaban%d_%d" % (n - 4, n)
+    return "ojawaban%d%s%d" % (n - 4, "abcdefghij"[k - 1], n)
+
+
+def crossword():
+    if not has_table("tts"):
+        return
+    with open(os.path.join(ROOT, "content", "tts.json"), encoding="utf-8") as f:
+        puzzles = json.load(f)["puzzles"]
+    markers = ["o%s%d_hijau" % (d, n) for d in "DT" for n in range(2, 10)]
+    for k, p in enumerate(puzzles, 1):
+        insts = [inst("OS1", 0, 410), inst("O_TTS", 0, 0)]
+        # Each answer image waits out of view at its word's row; the check moves it in.
+        insts += [inst(image_name(k, n), 1000, 70 + 35 * b["row"]) for n, b in enumerate(p["boxes"], 1)]
+        insts += [inst(m, 1000, 105) for m in markers]
+        insts += [inst("O_KOTAK_%d" % n, 372, 100 + 40 * (n - 1)) for n in range(1, 9)]
+        for r, (letters, x0) in enumerate(TTS_KEYS):
+            insts += [inst(tts_key(c), x0 + i * TTS_KEY_DX, TTS_KEY_Y0 + r * TTS_KEY_DY) for i, c in enumerate(letters)]
+        insts += [inst("O_Kunci_Tombol", 1, 550), inst("OPETUNJUK", 10, 712), inst("Openghapus", 180, 712),
+                  inst("ook", 350, 712), inst("o_papanpetunjuk", 1000, 40), inst("o_petunjuk_close", 1000, 428),
+                  inst("o_coin", 310, 478), inst("obacklevel_1", 0, 0)]
+        save({"name": "soal%d" % k, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+              "background": {"color": "#3a3f9e", "sprite": "spr_tts_bg_%d" % k}, "instances": insts})
+    save({"name": "r_akhir_tts", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+          "background": {"color": "#3a3f9e"}, "instances": [], "code": "r_akhir_tts"})
+    # The puzzles move on by room order, so their rooms stand together, soal1 first.
+    place_in_order(["soal%d" % k for k in range(1, 21)] + ["r_akhir_tts"])
+
+
 if __name__ == "__main__":
     card_rooms()
+    crossword()
     menu()
     typed()

@@ -1,0 +1,24 @@
+#include "crossword/reveal.hpp"
+
+#include "shell/shell.hpp"
+
+namespace teka {
+
+int reveal_matches(eng::Game& g, const std::vector<RevealRow>& rows, double& found, const RevealSounds& sounds,
+                   const char* sentinel) {
+  int matched = 0;
+  for (const RevealRow& r : rows) {
+    // Each row sees the typed answer as the rows before it left it.
+    if (*r.slot == sentinel || *r.slot != G.isi) continue;
+    g.sound_stop(snd::id(g, sounds.wrong));
+    snd::play(g, sounds.right);
+    g.set_x(r.image, r.x);
+    found += 1;
+    G.isi.clear();
+    *r.slot = sentinel;
+    ++matched;
+  }
+  return matched;
+}
+
+}  // namespace teka

@@ -1,0 +1,69 @@
+// The crossword table: the real file keeps every rule, and broken boxes are caught.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/content_rules_tts.hpp"
+#include "tests/content_test_util.hpp"
+
+using rules::has_fault;
+using rules::joined;
+
+namespace {
+
+nlohmann::json load_tts() {
+  std::ifstream in(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "tts.json");
+  return nlohmann::json::parse(in);
+}
+
+}  // namespace
+
+TEST(Content_tts, RealTableKeepsEveryRule) {
+  auto faults = rules::check_tts(load_tts());
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+TEST(Content_tts, BrokenBoxesAreCaught) {
+  const nlohmann::json good = load_tts();
+  ASSERT_TRUE(rules::check_tts(good).empty());
+  struct Case {
+    int puzzle, box;
+    const char* field;
+    nlohmann::json value;
+    const char* fault;
+  } cases[] = {
+      {1, 1, "word", "PROSEZ", "puzzle 1 box 2: crosses box 1 on another letter"},
+      {1, 1, "word", "proses", "puzzle 1 box 1: word must be capital letters"},
+      {1, 1, "word", "PROSESI", "puzzle 1 box 1: word length differs"},
+      {1, 2, "word", "PROSES", "puzzle 1 box 2: word PROSES repeats"},
+      {1, 1, "col", 3, "puzzle 1 box 1: placed D6 3,3, the table has D6 2,3"},
+      {1, 1, "dir", "T", "puzzle 1 box 1: placed T6"},
+      {1, 1, "clue", "RANGKAIAN  LANGKAH", "clue must be 6 to 47 capitals"},
+      {1, 1, "clue", "Rangkaian langkah", "clue must be 6 to 47 capitals"},
+      {1, 1, "clue", "RANGKAIAN LANGKAH!", "clue must be 6 to 47 capitals"},
+      {1, 1, "clue", "BUMI", "clue must be 6 to 47 capitals"},
+      {1, 1, "clue", "RANGKAIAN LANGKAH UNTUK MENGERJAKAN SESUATU", "clue line longer than 31"},
+      {1, 1, "clue", "RANGKAIAN #LANGKAH #UNTUK", "more than one line break"},
+      {1, 2, "clue", "RASA SENANG SEKALI", "puzzle 1 box 2: clue names its own word"},
+      {1, 3, "clue", "PERASAAN GEMBIRA, LAWAN SUSAH", "clue repeats"},
+      {1, 3, "clue", "JUMLAH 5 BATANG", "clues with digits, not 1"},
+      {1, 1, "clue", "LANGKAH MENGERJAKAN SESUATU", "66 clues with a line break, not 67"},
+      {1, 1, "hint1", "(1) P R O S E S", "first hint must spell the word with 1 to 7"},
+      {1, 1, "hint1", "(1) _ R _ S _ S", "first hint must spell the word with 1 to 7"},
+      {1, 1, "hint1", "(2) P R _ S _ _", "first hint must spell"},
+      {1, 1, "hint1", "(1) P R _ X _ _", "first hint must spell"},
+      {1, 1, "hint2", "(1) P R _ S E S", "second hint of puzzle 1 hides nothing"},
+      {2, 1, "hint2", "(1) K _ _ _ L", "second hint must spell the word with at most 2"},
+      {2, 1, "hint2", "(1) K E C I L", "puzzle 2: 1 second hints hide nothing"},
+  };
+  for (auto& c : cases) {
+    nlohmann::json t = good;
+    t["puzzles"][c.puzzle - 1]["boxes"][c.box - 1][c.field] = c.value;
+    auto faults = rules::check_tts(t);
+    EXPECT_TRUE(has_fault(faults, c.fault)) << c.field << " = " << c.value << "\n" << joined(faults);
+  }
+  nlohmann::json short_table = good;
+  short_table["puzzles"].erase(19);
+  EXPECT_TRUE(has_fault(rules::check_tts(short_table), "expected 20 puzzles"));
+}
