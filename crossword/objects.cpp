@@ -51,7 +51,7 @@ class PuzzleContent : public Instance {
     tts::write_slots();
     G.soal.clear();
     G.isi.clear();
-    font_ = g.font("default");
+    font_ = g.font("fftts");
   }
   void on_timer(int n) override {
     if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
@@ -334,7 +334,9 @@ void start_puzzle(Game& g) {
 }  // namespace
 
 void register_crossword_rooms(eng::ObjectRegistry& reg) {
-  reg.add_type<PuzzleContent>("OS1", {});
+  // Drawn after the coin display and before the hint board: the board covers the clue, and the
+  // hint lines, which set no alignment, take OS1's left alignment rather than the coin's.
+  reg.add_type<PuzzleContent>("OS1", object_def("", -150));
   reg.add_type<Banner>("O_TTS", {});
   for (int k = 1; k <= tts::kPuzzles; ++k)
     for (int n = 1; n <= tts::kBoxes; ++n) {

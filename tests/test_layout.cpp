@@ -19,6 +19,7 @@
 #include <functional>
 #include <sstream>
 
+#include "crossword/puzzles.hpp"
 #include "shell/state.hpp"
 #include "tests/harness.hpp"
 #include "tests/layout_check.hpp"
@@ -325,8 +326,96 @@ std::vector<Panel> shared_room(const std::string& key, float strip_y, float stri
           {g.content_obj, kTyped, {34, field_y + 4, 412, field_h - 8}, "the answer field"}};
 }
 
+// ---------------------------------------------------------------- crossword
+
+// The puzzle and box of the longest clue.
+std::pair<int, int> longest_clue() {
+  std::pair<int, int> best{1, 1};
+  std::size_t len = 0;
+  for (int k = 1; k <= 20; ++k)
+    for (int n = 1; n <= 8; ++n)
+      if (teka::tts::box(k, n)->clue.size() > len) len = teka::tts::box(k, n)->clue.size(), best = {k, n};
+  return best;
+}
+
+void enter_puzzle(Harness& h, int k) {
+  h.g().skor = k;
+  h.g().skorjawaban = 8 * (k - 1);
+  h.game().room_goto("soal" + std::to_string(k));
+  h.step();
+}
+
+Row crossword_row() {
+  Row row;
+  row.game = "tts";
+  row.panels = {kCoinPill,
+                {"OS1", kOther, {20, 37, 440, 58}, "the clue panel"},
+                {"OS1", kTyped, {34, 504, 412, 30}, "the answer field"},
+                {"OPETUNJUK", "", {26, 40, 430, 382}, "the hint board"}};
+  const Read clue{"OS1", kOther}, typed{"OS1", kTyped}, hints{"OPETUNJUK", ""};
+  auto select = [](Harness& h, int n) {
+    h.tap("O_KOTAK_" + std::to_string(n));
+    h.step(2);
+  };
+  row.states = {
+      {"puzzle entered", [](Harness& h) { enter_puzzle(h, 1), h.step(5); }, {}, ""},
+      {"longest clue chosen",
+       [select](Harness& h) {
+         auto [k, n] = longest_clue();
+         enter_puzzle(h, k);
+         select(h, n);
+       },
+       {clue, typed}, ""},
+      {"nine letters typed",
+       [](Harness& h) {
+         h.g().isi = "8     " + std::string(9, 'W');
+         h.step();
+       },
+       {clue, typed}, ""},
+      {"30 characters typed",
+       [](Harness& h) {
+         h.g().isi = "8     " + std::string(14, 'W') + std::string(10, 'B');
+         h.step();
+       },
+       {clue, typed}, ""},
+      {"words found",
+       [select](Harness& h) {
+         enter_puzzle(h, 8);
+         for (int n = 1; n <= 8; ++n) {
+           select(h, n);
+           for (char c : teka::tts::box(8, n)->word) h.tap(c == 'A' ? "AA" : c == 'X' ? "X_X" : std::string("X") + c), h.step();
+           h.tap("ook");
+           h.step(11);
+         }
+         select(h, 4);
+         h.g().isi += "DUA";
+         h.step();
+       },
+       {clue, typed}, ""},
+      {"hint 1",
+       [](Harness& h) {
+         enter_puzzle(h, 19);
+         h.g().coins = 20;
+         h.tap("OPETUNJUK");
+         h.step(2);
+       },
+       {hints}, ""},
+      {"hint 2",
+       [](Harness& h) {
+         h.tap("OPETUNJUK");
+         h.step(2);
+       },
+       {hints}, ""},
+      {"coins 0", [](Harness& h) { enter_puzzle(h, 2), h.g().coins = 0, h.step(); }, {{"o_coin", "0"}}, ""},
+      {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
+      {"coins FULL", [](Harness& h) { h.g().coins = 20, h.step(); }, {{"o_coin", "FULL"}}, ""},
+  };
+  return row;
+}
+
 std::vector<Row> rows() {
   std::vector<Row> v;
+  v.push_back(crossword_row());
   v.push_back(typed_row("vorn", shared_room("vorn", 367, 43, 427, 53)));
   v.push_back(typed_row("TK", shared_room("TK", 365, 45, 413, 50)));
   v.push_back(typed_row("TL", shared_room("TL", 349, 31, 427, 51)));

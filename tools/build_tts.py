@@ -122,14 +122,13 @@ def grid_bg(k, boxes):
         for cl in cells(b):
             used.setdefault(cl, None)
         used[(b["col"], b["row"])] = (used.get((b["col"], b["row"])) or ()) + (n,)
-    rows = max(r for _, r in used)
     shapes = [
         {"rect": [0, 0, 480, 800], "fill": "#5b6fd6", "fill2": "#3a3f9e"},
         {"rect": [0, 0, 480, 36], "fill": "#2a2f7a", "fill2": "#353b8f"},
         text("Teka-Teki Silang %d" % k, 14, 18, "FCOMIC", 22, "#ffffff", align="left"),
         {"rect": [20, 37, 440, 58], "r": 10, "fill": "#1a1450b0", "outline": "#ffffff40", "outline_w": 1.5},
-        {"rect": [26, 98, 332, CELL * rows + 14], "r": 8, "fill": "#ffffff30"},
-        {"rect": [40, 500, 260, 38], "r": 10, "fill": "#1a1450c0", "outline": "#ffffff60", "outline_w": 1.5},
+        {"rect": [26, 98, 332, CELL * 9 + 14], "r": 8, "fill": "#ffffff30"},
+        {"rect": [30, 500, 420, 38], "r": 10, "fill": "#1a1450c0", "outline": "#ffffff60", "outline_w": 1.5},
         {"rect": [0, 546, 390, 158], "r": 0, "fill": "#00000030"},
         {"rect": [390, 546, 90, 158], "r": 0, "fill": "#00000048"},
     ]

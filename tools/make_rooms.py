@@ -282,7 +282,7 @@ def crossword():
             insts += [inst(tts_key(c), x0 + i * TTS_KEY_DX, TTS_KEY_Y0 + r * TTS_KEY_DY) for i, c in enumerate(letters)]
         insts += [inst("O_Kunci_Tombol", 1, 550), inst("OPETUNJUK", 10, 712), inst("Openghapus", 180, 712),
                   inst("ook", 350, 712), inst("o_papanpetunjuk", 1000, 40), inst("o_petunjuk_close", 1000, 428),
-                  inst("o_coin", 310, 478), inst("obacklevel_1", 0, 0)]
+                  inst("o_coin", 24, 436), inst("obacklevel_1", 0, 0)]
         save({"name": "soal%d" % k, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
               "background": {"color": "#3a3f9e", "sprite": "spr_tts_bg_%d" % k}, "instances": insts})
     save({"name": "r_akhir_tts", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
