@@ -428,6 +428,15 @@ std::vector<Row> rows() {
   v.push_back(typed_row("hitung", {kCoinPill,
                                    {"o_petunjuk_hitgambar", "", {30, 443, 420, 38}, "the hint strip"},
                                    {"o_jawban_hitgambar", kTyped, {33, 485, 414, 42}, "the answer field"}}));
+  v.push_back(typed_row("drov", {kCoinPill,
+                                 {"o_bicara_soal_drov_5_bertanya", kOther, {21, 323, 438, 72}, "the question card"},
+                                 {"o_petunjuk_drov", "", {14, 397, 232, 38}, "the hint strip"},
+                                 {"o_bicara_soal_drov_5_bertanya", kTyped, {32, 435, 416, 42}, "the answer field"}}));
+  v.push_back(typed_row("masakan", {kCoinPill,
+                                    {"o_resep_a", "", {13, 146, 180, 230}, "the recipe's notebook"},
+                                    {"o_soal_jawaban_masakan", kOther, {312, 138, 158, 114}, "the chef's bubble"},
+                                    {"o_petunjuk_masakan", "", {170, 394, 300, 36}, "the hint strip"},
+                                    {"o_soal_jawaban_masakan", kTyped, {32, 436, 416, 40}, "the answer field"}}));
   v.push_back(typed_row("kode", {kCoinPill,
                                  {"O_CERITA", "", {0, 60, 480, 88}, "the chalkboard"},
                                  {"o_petunjuk_kode_keras", "", {10, 570, 460, 42}, "the hint strip"},

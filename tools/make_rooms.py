@@ -26,7 +26,7 @@ TILE_Y0, TILE_DY = 350, 200
 # Typed-answer games: key, level table, tile, play room, relay room, content object, check,
 # hint, relay object ("" = room code), the hint arrow's place. Optional: the room's height, the
 # keyboard's first row and row spacing, the row of the hint and check buttons (or their places and
-# the space key's), the background sprite, the coin display's place and instances of the
+# the space key's), the marks' y, the background sprite, the coin display's place and instances of the
 # game's own, created before the keyboard in the order given ("before") or after the marks.
 TYPED = [
     dict(key="vorn", table="dolm", tile="o_main_vorn", play="r_dolm", relay="r_extra_dolm",
@@ -69,13 +69,13 @@ TYPED = [
     # button that hides it.
     dict(key="drov", table="drov", tile="o_main_drov", play="room49", relay="r_extra_drov",
          content=None, check="o_cek_drov", hint="o_petunjuk_drov", relay_obj="o_lanjut_drov",
-         arrow=(20, 414), arrow_first=True, bg="spr_bg_drov_room", coin=(155, 272),
+         arrow=(262, 412), arrow_first=True, bg="spr_bg_drov_room", coin=(155, 272), mark_y=150,
          before=[("o_bicara_soal_drov_1", 0, 0), ("o_bicara_soal_drov_2", 0, 0), ("o_bicara_soal_drov_3", 0, 0),
                  ("o_bicara_soal_drov_4_kamu", 0, 0), ("o_bicara_soal_drov_5_bertanya", 0, 0),
                  ("o_activate_bicara_drov", 0, 0), ("o_drov", 0, 124)]),
     dict(key="masakan", table="masakan", tile="o_main_masakan", play="r_masakan", relay="r_extra_masakan",
          content="o_soal_jawaban_masakan", check="o_cek_masakan", hint="o_petunjuk_masakan",
-         relay_obj="o_lanjut_masakan", arrow=(180, 410), arrow_first=True, bg="spr_bg_masakan_room",
+         relay_obj="o_lanjut_masakan", arrow=(440, 378), arrow_first=True, bg="spr_bg_masakan_room",
          before=[("o_resep_a", 103, -140), ("o_koki", 270, 200)]),
 ]
 
@@ -194,7 +194,8 @@ def typed():
         if not t.get("arrow_first"):
             insts += arrow
         if t.get("marks", True):
-            insts += [inst("o_benar", 1000, 220), inst("o_salah", 1000, 220)]
+            my = t.get("mark_y", 220)
+            insts += [inst("o_benar", 1000, my), inst("o_salah", 1000, my)]
         insts += [inst(*e) for e in t.get("after", [])]
         insts += [inst("o_coin", *t.get("coin", (12, 12))), inst("OBACKTOMENU", 0, 0)]
         bg = {"color": "#3b6fd8", "sprite": t.get("bg", "spr_bg_" + key)}

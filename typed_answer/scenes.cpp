@@ -3,6 +3,9 @@
 // kitchen (scrolling recipe, chef, check).
 #include "typed_answer/scenes.hpp"
 
+#include <algorithm>
+
+#include "engine/textlayout.hpp"
 #include "shell/shell.hpp"
 #include "shell/text_fit.hpp"
 #include "typed_answer/games.hpp"
@@ -239,8 +242,20 @@ class Recipe : public Instance {  // o_resep_a
     Game& g = game();
     g.draw_set_font(font_);
     g.draw_set_color(eng::colors::black);
-    g.draw_text(x, y, resep1);
+    if (!font_) return;
+    // The recipe scrolls through its notebook and shows only there: a line is drawn while it
+    // lies wholly between the label and the foot of the page, fading in and out at both edges.
+    const double lh = g.backend().line_height(*font_), fade = 18;
+    const auto lines = eng::split_hash_lines(resep1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      double top = y + lh * static_cast<double>(i);
+      if (top < kPageTop || top + lh > kPageFoot) continue;
+      g.draw_set_alpha(std::min({1.0, (top - kPageTop) / fade, (kPageFoot - top - lh) / fade}));
+      g.draw_text(x, top, lines[i]);
+    }
+    g.draw_set_alpha(1);
   }
+  static constexpr double kPageTop = 146, kPageFoot = 376;  // below the "Resep" label, above the foot
 
  private:
   const eng::FontDesc* font_ = nullptr;
