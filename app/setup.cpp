@@ -7,6 +7,7 @@
 #include "puzzle_action/cocok/cocok.hpp"
 #include "puzzle_action/dif/dif.hpp"
 #include "crossword/crossword.hpp"
+#include "puzzle_action/flappy/flappy.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/objects.hpp"
@@ -42,6 +43,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   register_scene_objects(reg);
   cocok::register_objects(reg);
   register_dif(reg);
+  register_flappy(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
@@ -73,6 +75,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   try {
     load_typed_content(content);
     load_crossword_content(content);
+    if (rt.assets.room("room45")) load_flappy_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }

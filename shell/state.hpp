@@ -51,6 +51,7 @@ struct State {
   double skorw = 0, highw = 0;
   double skorPZ = 0, highp = 0;
   double skorSF = 0, highSF = 0;
+  std::string pertanyaan, pertanyaan2, pertanyaan3;  // flappy: the answers given at the three gates
   double skordif = 0, highdif = 0, klikdif = 0, dif = 0;
   double klik_dif = 0, nyawa_dif = 0;  // find-the-difference: spots found in the room, lives
   std::string jawabandif;

@@ -88,7 +88,12 @@ CARD_PAIRS = ["bumi", "gas", "rambutan", "rumah", "hantu", "hati", "raja", "tang
 CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 19, 74, 100, 120
 
 # Games outside the typed-answer template: tile, the room that shows the game is built.
-OTHER_TILES = {"o_main_cocok": "r_cocok", "o_main_dif": "r_dif", "o_main_tts": "soal1"}
+OTHER_TILES = {
+    "o_main_cocok": "r_cocok",
+    "o_main_dif": "r_dif",
+    "o_main_tts": "soal1",
+    "o_main_SF": "room45",
+}
 
 
 def has_table(name):

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "puzzle_action/end_room.hpp"
 #include "shell/shell.hpp"
 
 namespace teka {
@@ -111,19 +112,6 @@ class ResetControl : public Instance {
   void on_draw() override {}
 };
 
-// The end room after the tenth picture: a moment of praise, then the menu.
-class EndRoom : public Instance {
- public:
-  void on_create() override { set_timer(0, 60); }
-  void on_timer(int n) override {
-    if (n == 0) game().room_goto("RMENU");
-  }
-  void on_release() override { game().room_goto("RMENU"); }
-  void on_global_release() override { game().room_goto("RMENU"); }
-  void on_back() override { game().room_goto("RMENU"); }
-  void on_draw() override {}
-};
-
 void start(Game& g) {
   double s = G.highdif;
   if (s == 0 || s == 1) {
@@ -146,7 +134,7 @@ void register_dif(eng::ObjectRegistry& reg) {
   reg.add_type<Lives>("o_life_dif", object_def("spr_life_dif", -20));
   reg.add_type<RoomControl>("o_kontrol_dif_dalam", {});
   reg.add_type<ResetControl>("o_kontrol_dif", {});
-  reg.add_type<EndRoom>("o_akhir_dif", {});
+  register_end_room(reg, "o_akhir_dif");
   TileRow tile;
   tile.name = "o_main_dif";
   tile.sprite = "spr_tile_dif";
