@@ -213,6 +213,15 @@ class Checker {
   const Row& row_;
 };
 
+// The coin display at 0, at 13 and full, in the room the states before left.
+std::vector<State> coin_states() {
+  return {
+      {"coins 0", [](Harness& h) { h.g().coins = 0, h.step(); }, {{"o_coin", "0"}}, ""},
+      {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
+      {"coins FULL", [](Harness& h) { h.g().coins = 20, h.step(); }, {{"o_coin", "FULL"}}, ""},
+  };
+}
+
 // ---------------------------------------------------------------- typed-answer games
 
 // The level whose `field` is longest (first of equals).
@@ -305,10 +314,8 @@ Row typed_row(const std::string& key, std::vector<Panel> panels) {
          h.step();
        },
        {typed}, ""},
-      {"coins 0", [](Harness& h) { h.g().coins = 0, h.step(); }, {{"o_coin", "0"}}, ""},
-      {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
-      {"coins FULL", [](Harness& h) { h.g().coins = 20, h.step(); }, {{"o_coin", "FULL"}}, ""},
   };
+  for (const State& st : coin_states()) row.states.push_back(st);
   (void)own;
   return row;
 }
@@ -441,6 +448,18 @@ std::vector<Row> rows() {
                                  {"O_CERITA", "", {0, 60, 480, 88}, "the chalkboard"},
                                  {"o_petunjuk_kode_keras", "", {10, 570, 460, 42}, "the hint strip"},
                                  {"OS1_kode", kTyped, {10, 462, 330, 44}, "the answer field"}}));
+  // Find-the-difference: a found spot's circle stands in front of the picture.
+  Row dif{"dif", {kCoinPill}, {}};
+  dif.states = {{"picture", [](Harness& h) { h.g().skordif = 1, h.game().room_goto("r_dif"), h.step(5); }, {}, ""},
+                {"spot found", [](Harness& h) { h.tap("o_dif_benar_2"), h.step(2); }, {}, "o_dif_benar_2"},
+                {"a life lost", [](Harness& h) { h.g().nyawa_dif = 2, h.step(); }, {}, "o_life_dif"}};
+  for (const State& st : coin_states()) dif.states.push_back(st);
+  v.push_back(dif);
+  // Flappy: the plane at rest is in front of everything.
+  Row flappy{"flappy", {kCoinPill}, {}};
+  flappy.states = {{"level", [](Harness& h) { h.g().skorSF = 2, h.game().room_goto("room46"), h.step(40); }, {}, "o_player"}};
+  for (const State& st : coin_states()) flappy.states.push_back(st);
+  v.push_back(flappy);
   return v;
 }
 
