@@ -140,7 +140,10 @@ def main():
     with open(order_path, encoding="utf-8") as f:
         order = json.load(f)
     names = [r["name"] for r in made]
-    order = [r for r in order if r not in names] + names
+    # Rooms already standing together keep their place; otherwise they go to the end together.
+    at = order.index(names[0]) if names[0] in order else -1
+    if at < 0 or order[at:at + len(names)] != names:
+        order = [r for r in order if r not in names] + names
     write_json(order_path, order)
 
 
