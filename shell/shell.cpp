@@ -405,7 +405,15 @@ class LinkButton : public Instance {
  public:
   LinkButton(const char* message, int link) : message_(message), link_(link) {}
   void on_step() override { image_speed = 0.009; }
+  // Pressed, the button sinks into its shadow until the finger lifts anywhere.
+  void on_press() override { pressed_ = true; }
+  void on_global_release() override { pressed_ = false; }
+  void on_draw() override {
+    if (!pressed_) return draw_self();
+    game().draw_sprite_ext(sprite, image_index, x, y + 4, image_xscale, image_yscale, image_angle, image_alpha * 0.85);
+  }
   void on_release() override {
+    pressed_ = false;
     Game* g = &game();
     int link = link_;
     g->show_message(message_, [g, link] {
@@ -418,6 +426,7 @@ class LinkButton : public Instance {
  private:
   const char* message_;
   int link_;
+  bool pressed_ = false;
 };
 
 struct KeyRow {

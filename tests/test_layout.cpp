@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "crossword/puzzles.hpp"
+#include "engine/textlayout.hpp"
 #include "shell/state.hpp"
 #include "tests/harness.hpp"
 #include "tests/layout_check.hpp"
@@ -469,6 +470,29 @@ const std::vector<Row>& kRows() {
 }
 
 class Layout : public testing::TestWithParam<std::size_t> {};
+
+// Guess-the-word shows the answer's letter groups joined by dashes: a wrapped line starts with a
+// group, never with a dash.
+TEST(LayoutText, LetterLinesBreakOnlyBetweenGroups) {
+  layout::Recorder rec(test::headless_backend());
+  Harness::Options o;
+  o.backend = &rec;
+  Harness h(o);
+  h.boot_to_menu();
+  const teka::TypedGame& g = *teka::typed_game("TK");
+  const eng::FontDesc* font = h.game().font(g.question_font);
+  ASSERT_NE(font, nullptr);
+  for (int level = 1; level <= g.last; ++level) {
+    enter(h, g, level);
+    h.step(static_cast<int>(g.table->row(level)->question.size()) + 2);
+    for (const Item& it : rec.replay(h.game())) {
+      if (it.owner != g.content_obj || it.kind != Item::Kind::Text || it.text == h.g().isi) continue;
+      auto lines = eng::layout_lines(it.text, static_cast<float>(g.wrap),
+                                     [&](std::string_view t) { return rec.text_width(*font, t); });
+      for (const std::string& line : lines) EXPECT_NE(line.rfind("\u2013", 0), 0u) << "level " << level << ": " << line;
+    }
+  }
+}
 
 }  // namespace
 

@@ -20,9 +20,15 @@ void open_game(Harness& h, const std::string& tile, const std::string& room) {
   ASSERT_EQ(h.game().room_name(), room);
 }
 
+// The question as the player reads it: the no-break blank that holds a dash to its letter
+// group reads as a blank.
 std::string question_shown(Harness& h, int colour = 32768) {
-  for (auto& t : h.game().drawn_texts())
-    if (t.color == colour && t.y < 300) return t.text;
+  for (auto& t : h.game().drawn_texts()) {
+    if (t.color != colour || t.y >= 300) continue;
+    std::string s = t.text;
+    for (std::size_t p; (p = s.find("\u00a0")) != std::string::npos;) s.replace(p, 2, " ");
+    return s;
+  }
   return "<none>";
 }
 

@@ -21,7 +21,7 @@ TILES = [
     "o_main_kata", "o_main_cocok", "o_main_write", "obj_main", "o_main_SF", "o_main_dif",
 ]
 TILE_X = (18, 248)
-TILE_Y0, TILE_DY = 350, 200
+TILE_Y0, TILE_DY = 362, 200
 
 # Typed-answer games: key, level table, tile, play room, relay room, content object, check,
 # hint, relay object ("" = room code), the hint arrow's place. Optional: the room's height, the

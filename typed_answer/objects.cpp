@@ -59,10 +59,26 @@ class ContentObject : public Instance {
     if (g_->question == Question::Picture) return;
     game.draw_set_font(question_font_);
     game.draw_set_color(g_->question_color);
-    game.draw_text_ext(middle(game, g_->question_x), g_->question_y, tw_.tek, -1, g_->wrap);
+    game.draw_text_ext(middle(game, g_->question_x), g_->question_y, shown(), -1, g_->wrap);
   }
 
  private:
+  // A wrapped line never starts with the dash that joins letter groups: the blank before a dash
+  // holds the dash to the group before it.
+  const std::string& shown() {
+    if (tw_.tek.size() != shown_from_) {
+      shown_from_ = tw_.tek.size();
+      shown_.clear();
+      for (std::size_t i = 0; i < tw_.tek.size(); ++i) {
+        if (tw_.tek[i] == ' ' && tw_.tek.compare(i + 1, kDash.size(), kDash) == 0) shown_ += kNoBreakSpace;
+        else shown_ += tw_.tek[i];
+      }
+    }
+    return shown_;
+  }
+  static constexpr std::string_view kDash = "\u2013", kNoBreakSpace = "\u00a0";
+  std::string shown_;
+  std::size_t shown_from_ = std::string::npos;
   const TypedGame* g_;
   Typewriter tw_;
   const eng::FontDesc* answer_font_ = nullptr;
