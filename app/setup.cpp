@@ -8,6 +8,7 @@
 #include "puzzle_action/dif/dif.hpp"
 #include "crossword/crossword.hpp"
 #include "puzzle_action/flappy/flappy.hpp"
+#include "puzzle_action/susun/susun_kata.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/objects.hpp"
@@ -44,6 +45,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   cocok::register_objects(reg);
   register_dif(reg);
   register_flappy(reg);
+  susun::register_objects(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
@@ -76,13 +78,16 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
     load_typed_content(content);
     load_crossword_content(content);
     if (rt.assets.room("room45")) load_flappy_content(content);
+    susun::load_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }
-  for (const auto& g : typed_games())
-    if (rt.assets.room(g.play_room) && !g.table)
-      throw eng::AssetError((content / g.content_file).string() + ": missing: room \"" + g.play_room +
-                            "\" needs this level table");
+  auto need = [&](const std::string& room, bool loaded, const std::string& file) {
+    if (rt.assets.room(room) && !loaded)
+      throw eng::AssetError((content / file).string() + ": missing: room \"" + room + "\" needs this level table");
+  };
+  for (const auto& g : typed_games()) need(g.play_room, g.table != nullptr, g.content_file);
+  need(susun::kPlayRoom, susun::table() != nullptr, susun::kContentFile);
 }
 
 void reset_globals() {

@@ -121,6 +121,23 @@ void BM_CrosswordRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CrosswordRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of a six-tile word-arrangement level with two tiles tapped and both hints open.
+void BM_SusunRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_susun_kata");
+  teka::G.skorsk = 31;
+  teka::G.coins = 20;
+  g->room_restart();
+  g->frame();
+  for (const char* o : {"o_rxyz_B", "o_rxyz_E", "o_petunjuk_susunkata", "o_petunjuk_susun_kata"}) {
+    g->tap_object(o);
+    g->frame();
+  }
+  g->set_rasterise(true);
+  for (int i = 0; i < 60; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_SusunRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {

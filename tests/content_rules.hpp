@@ -19,9 +19,14 @@ std::vector<std::string> check_gambar(const teka::ContentTable& t);   // tests/c
 std::vector<std::string> check_masakan(const teka::ContentTable& t);  // tests/content_rules_masakan.cpp
 std::vector<std::string> check_drov(const teka::ContentTable& t);     // tests/content_rules_drov.cpp
 std::vector<std::string> check_hitung(const teka::ContentTable& t, const std::string& pictures = "");  // tests/content_rules_hitung.cpp; pictures: sprite JSON text, "" reads assets/sprites/hitung.json
+std::vector<std::string> check_susun(const teka::ContentTable& t);    // tests/content_rules_susun.cpp
 
 // Shared helpers.
 std::string spell(const std::string& answer);  // "AB CD" -> "A B  C D"
 bool caps_words(const std::string& s);         // capital words joined by single blanks
+// Adds "what: got, must be want" to `faults` when the counts differ.
+inline void count_is(std::vector<std::string>& faults, const std::string& what, std::size_t got, std::size_t want) {
+  if (got != want) faults.push_back(what + ": " + std::to_string(got) + ", must be " + std::to_string(want));
+}
 
 }  // namespace rules

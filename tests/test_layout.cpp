@@ -21,6 +21,7 @@
 
 #include "crossword/puzzles.hpp"
 #include "engine/textlayout.hpp"
+#include "puzzle_action/susun/susun_kata.hpp"
 #include "shell/state.hpp"
 #include "tests/harness.hpp"
 #include "tests/layout_check.hpp"
@@ -28,6 +29,7 @@
 
 using layout::Item;
 using test::Harness;
+namespace susun = teka::susun;
 
 namespace {
 
@@ -156,8 +158,12 @@ class Checker {
   void check(Harness& h, const layout::Recorder& rec, const State& st, const std::vector<Item>& items,
              const eng::Bitmap& with, const eng::Bitmap& without) {
     eng::RectF screen{0, 0, static_cast<float>(h.game().view_w()), static_cast<float>(h.game().view_h())};
+    // The room in view coordinates: a text wholly outside it can never be scrolled into sight.
+    eng::RectF room{h.game().to_view_x(0), h.game().to_view_y(0), static_cast<float>(h.game().room_width()),
+                    static_cast<float>(h.game().room_height())};
     for (const Item& it : items) {
       if (it.kind != Item::Kind::Text) continue;
+      if (!overlaps(it.box, room, 0)) continue;
       if (!inside(it.box, screen)) fail(st, it.describe() + " at " + str(it.box) + " leaves the screen");
       for (const Panel& p : row_.panels) {
         if (p.owner != it.owner || !matches(p.text, it.text)) continue;
@@ -421,9 +427,69 @@ Row crossword_row() {
   return row;
 }
 
+// ---------------------------------------------------------------- word arrangement
+
+Row susun_row() {
+  test::runtime();  // the rows read the level table
+  auto enter_level = [](Harness& h, int level) {
+    h.g().skorsk = level;
+    h.game().room_goto(susun::kPlayRoom);
+    h.step(2);
+  };
+  auto chunks = [](int level) {
+    std::vector<Read> r;
+    for (const auto& [field, text] : susun::table()->row(level)->extra)
+      if (field.size() == 1) r.push_back({"o_acak_kata", text});
+    return r;
+  };
+  // The level with the widest chunk on a left tile, and the longest sentence.
+  int widest = 21, longest = 31;
+  std::vector<Read> six = chunks(33);
+  six.push_back({"o_jawaban_susun_kata", kTyped});
+  Row row;
+  row.game = "susun";
+  row.panels = {kCoinPill,
+                {"o_acak_kata", kOther, {16, 124, 398, 330}, "the board"},
+                {"o_jawaban_susun_kata", kTyped, {130, 621, 170, 32}, "the typed order's strip"},
+                {"o_petunjuk_susunkata", "", {16, 498, 398, 112}, "the hints' panel"},
+                {"o_petunjuk_susun_kata", "", {16, 498, 398, 112}, "the hints' panel"}};
+  row.states = {
+      {"widest chunks", [=](Harness& h) { enter_level(h, widest); }, chunks(widest), ""},
+      {"six tiles, two tapped",
+       [=](Harness& h) {
+         enter_level(h, 33);
+         h.tap("o_rxyz_B");
+         h.step();
+         h.tap("o_rxyz_F");
+         h.step();
+       },
+       six, ""},
+      {"both hints on the longest sentence",
+       [=](Harness& h) {
+         enter_level(h, longest);
+         h.g().coins = 20;
+         h.tap("o_petunjuk_susunkata");
+         h.step();
+         h.tap("o_petunjuk_susun_kata");
+         h.step();
+       },
+       {{"o_petunjuk_susunkata", ""}, {"o_petunjuk_susun_kata", ""}}, ""},
+      {"six tapped", [](Harness& h) {
+         for (char l : std::string("ABCDEF")) {
+           h.tap(std::string("o_rxyz_") + l);
+           h.step();
+         }
+       },
+       {{"o_jawaban_susun_kata", kTyped}}, ""},
+      {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
+  };
+  return row;
+}
+
 std::vector<Row> rows() {
   std::vector<Row> v;
   v.push_back(crossword_row());
+  v.push_back(susun_row());
   v.push_back(typed_row("vorn", shared_room("vorn", 367, 43, 427, 53)));
   v.push_back(typed_row("TK", shared_room("TK", 365, 45, 413, 50)));
   v.push_back(typed_row("TL", shared_room("TL", 349, 31, 427, 51)));

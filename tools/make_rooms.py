@@ -93,6 +93,7 @@ OTHER_TILES = {
     "o_main_dif": "r_dif",
     "o_main_tts": "soal1",
     "o_main_SF": "room45",
+    "o_main_kata": "r_susun_kata",
 }
 
 
