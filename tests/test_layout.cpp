@@ -1,7 +1,7 @@
 // The layout check: every play room driven through the states a player meets, each frame judged
 // on its drawing list and its pixels. A failure names the game, the state and what collides.
 //
-// One row per game: {name, panels, states}.
+// One row per game: {name, panels, states, apart}.
 //   panels  {owner, text, box}: every text OWNER draws (only TEXT when given; kTyped stands for
 //           the typed answer, kOther for any other text) lies inside BOX (room coordinates, or relative to an instance of
 //           `of` when set). Checked in every state.
@@ -9,6 +9,7 @@
 //           from the state before; READ lists texts {owner, text} that must be drawn, covered by
 //           no other sprite or text, and stand out from the pixels under them (contrast 4.5:1);
 //           ON_TOP names an object whose sprite nothing drawn later may cover.
+//   apart   {object, object}: pairs whose sprites may not overlap, in every state.
 // Every drawn text must also lie inside the screen. Typed-answer games get their rows from
 // typed_row(); a new game adds a row to kRows with states of its own.
 // Set TEKA_LAYOUT_SHOTS=DIR to keep a screenshot of every state.
@@ -59,6 +60,7 @@ struct Row {
   std::string game;
   std::vector<Panel> panels;
   std::vector<State> states;
+  std::vector<std::pair<std::string, std::string>> apart;
 };
 
 bool matches(const std::string& filter, const std::string& text) {
@@ -198,6 +200,13 @@ class Checker {
       }
       if (!found) fail(st, r.owner + " draws no text" + (r.text.empty() ? "" : " \"" + (r.text == kTyped ? teka::G.isi : r.text) + "\""));
     }
+    for (const auto& [a, b] : row_.apart)
+      for (const Item& p : items) {
+        if (p.owner != a || p.kind != Item::Kind::Image) continue;
+        for (const Item& q : items)
+          if (q.owner == b && q.kind == Item::Kind::Image && shared_opaque(rec, p, q) > 6)
+            fail(st, p.describe() + " " + str(p.box) + " and " + q.describe() + " " + str(q.box) + " overlap");
+      }
     if (!st.on_top.empty()) {
       bool found = false;
       for (std::size_t i = 0; i < items.size(); ++i) {
@@ -527,6 +536,22 @@ std::vector<Row> rows() {
   flappy.states = {{"level", [](Harness& h) { h.g().skorSF = 2, h.game().room_goto("room46"), h.step(40); }, {}, "o_player"}};
   for (const State& st : coin_states()) flappy.states.push_back(st);
   v.push_back(flappy);
+  // The main menu: the chest and the mascot stand beside the "Pilih Permainan" ribbon and above
+  // the first row of tiles; the coin count keeps to its pill also after a game was played.
+  Row menu{"menu", {kCoinPill}, {}, {}};
+  menu.states = {{"top", [](Harness& h) { h.step(5); }, {{"o_coin", "0"}}, ""},
+                 {"after a game",
+                  [](Harness& h) {
+                    h.game().room_goto("r_dolm");
+                    h.step(5);
+                    h.back();
+                    h.step(5);
+                  },
+                  {{"o_coin", "0"}}, ""}};
+  for (const State& st : coin_states()) menu.states.push_back(st);
+  menu.apart = {{"o_harta", "O_JUDUL"},     {"OJOGET", "O_JUDUL"},     {"o_harta", "o_main_vorn"},
+                {"OJOGET", "o_tebak_kata"}, {"o_harta", "ojudulmenu1"}, {"OJOGET", "ojudulmenu1"}};
+  v.push_back(menu);
   return v;
 }
 
@@ -536,6 +561,34 @@ const std::vector<Row>& kRows() {
 }
 
 class Layout : public testing::TestWithParam<std::size_t> {};
+
+// The menu's footer buttons look pressed while the finger is on them, and let go when it lifts.
+TEST(LayoutMenu, FooterButtonsSinkWhilePressed) {
+  layout::Recorder rec(test::headless_backend());
+  Harness::Options o;
+  o.backend = &rec;
+  Harness h(o);
+  h.boot_to_menu();
+  for (const char* name : {"ONILAIRATING", "object635", "OSHARE", "o_tomb_keluar"}) {
+    eng::Instance* b = h.first(name);
+    ASSERT_NE(b, nullptr) << name;
+    h.game().set_view(0, std::max(0.0, b->y - 400));
+    // What the button shows: which picture, and where.
+    auto look = [&] {
+      for (const Item& it : rec.replay(h.game()))
+        if (it.owner == name && it.kind == Item::Kind::Image) return std::pair(it.image, it.box.y);
+      return std::pair(-1, 0.0f);
+    };
+    h.step();
+    auto rest = look();
+    h.press_object(name);
+    h.step();
+    EXPECT_NE(look(), rest) << name << " does not look pressed";
+    h.release(-50, -50);
+    h.step();
+    EXPECT_EQ(look(), rest) << name << " stays pressed";
+  }
+}
 
 // Guess-the-word shows the answer's letter groups joined by dashes: a wrapped line starts with a
 // group, never with a dash.
