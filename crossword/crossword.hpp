@@ -14,5 +14,8 @@ void reset_crossword_globals();
 
 // Parts registered by register_crossword.
 void register_crossword_rooms(eng::ObjectRegistry& reg);
+void register_level_select(eng::ObjectRegistry& reg);
+void register_letter_tiles(eng::ObjectRegistry& reg);
+void register_spares(eng::ObjectRegistry& reg);
 
 }  // namespace teka

@@ -29,17 +29,20 @@ int int_field(const nlohmann::json& j, const char* key, const std::string& where
 
 }  // namespace
 
-void load(const std::filesystem::path& file) {
+nlohmann::json read_json(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string() + ": cannot read the content file");
   std::ostringstream ss;
   ss << in.rdbuf();
-  nlohmann::json j;
   try {
-    j = nlohmann::json::parse(ss.str());
+    return nlohmann::json::parse(ss.str());
   } catch (const nlohmann::json::exception& e) {
     throw ContentError(file.string() + ": not valid JSON: " + e.what());
   }
+}
+
+void load(const std::filesystem::path& file) {
+  nlohmann::json j = read_json(file);
   const std::string name = file.string();
   if (!j.is_object() || !j.contains("puzzles") || !j["puzzles"].is_array() || j["puzzles"].size() != kPuzzles)
     throw ContentError(name + ": expected an object with an array \"puzzles\" of 20 puzzles");

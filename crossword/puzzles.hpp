@@ -4,6 +4,7 @@
 // answer images, which follow the older numbering of the puzzles.
 #include <array>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace teka::tts {
@@ -30,6 +31,8 @@ struct Puzzles {
   bool loaded = false;
 };
 
+// A content file's JSON; throws ContentError naming the file when it cannot be read or parsed.
+nlohmann::json read_json(const std::filesystem::path& file);
 // Loads content/tts.json; throws ContentError (typed_answer/content.hpp) naming the file and row.
 void load(const std::filesystem::path& file);
 const Puzzles& puzzles();

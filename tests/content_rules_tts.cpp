@@ -1,5 +1,6 @@
 // The crossword's table: every word on its place of the fixed placement table, every crossing
 // agreeing, the clues and hint lines in their exact forms and counts.
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -158,6 +159,76 @@ std::vector<std::string> check_tts(const nlohmann::json& j) {
   if (blank_before_break * 2 <= broken) f.push_back("most line breaks follow a blank");
   if (with_digits != 1) f.push_back(std::to_string(with_digits) + " clues with digits, not 1");
   if (second_two < 1 || second_two > 20) f.push_back("a few second hints hide two letters");
+  return f;
+}
+
+// The spare hint display's table: entries 1 to 100 two letter patterns of one crossword word,
+// entries 101 to 240 a short clue phrase and a pattern.
+std::vector<std::string> check_tts_spare(const nlohmann::json& spare, const nlohmann::json& table) {
+  std::vector<std::string> f;
+  if (!spare.is_object() || !spare.contains("entries") || !spare["entries"].is_array() || spare["entries"].size() != 240)
+    return {"expected 240 entries"};
+  std::set<std::string> words;
+  for (const auto& p : table["puzzles"])
+    for (const auto& b : p["boxes"]) words.insert(b.value("word", ""));
+  // The word a pattern spells with `hidden` letters hidden, or "" when it is no pattern.
+  auto spelt = [](const std::string& t, int& hidden) {
+    std::string w;
+    hidden = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (i % 2 == 1) {
+        if (t[i] != ' ') return std::string();
+        continue;
+      }
+      if (t[i] == '_') ++hidden;
+      else if (!is_caps(t[i])) return std::string();
+      w += t[i];
+    }
+    return t.size() % 2 == 1 && !w.empty() && w[0] != '_' ? w : std::string();
+  };
+  auto fits = [&](const std::string& pat, const std::string& word) {
+    if (pat.size() != word.size()) return false;
+    for (std::size_t i = 0; i < pat.size(); ++i)
+      if (pat[i] != '_' && pat[i] != word[i]) return false;
+    return true;
+  };
+  auto of_crossword = [&](const std::string& pat) {
+    for (const std::string& w : words)
+      if (fits(pat, w)) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < 240; ++i) {
+    const auto& e = spare["entries"][i];
+    std::string where = "entry " + std::to_string(i + 1) + ": ";
+    std::string t1 = e.value("text1", ""), t2 = e.value("text2", "");
+    int h1 = 0, h2 = 0;
+    std::string p2 = spelt(t2, h2);
+    if (i < 100) {
+      std::string p1 = spelt(t1, h1);
+      if (p1.size() < 3 || p1.size() > 14 || h1 < 1 || h1 > 11)
+        f.push_back(where + "first text must be a pattern of 3 to 14 letters, 1 to 11 hidden, the first shown");
+      if (p2.size() != p1.size() || h2 > 1)
+        f.push_back(where + "second text must be a pattern of the same word, at most 1 hidden");
+      bool same = p1.size() == p2.size();
+      for (std::size_t j = 0; same && j < p1.size(); ++j)
+        same = p1[j] == '_' || p2[j] == '_' || p1[j] == p2[j];
+      if (!same) f.push_back(where + "the two patterns spell different words");
+      if (!of_crossword(p2)) f.push_back(where + "the pattern spells no crossword word");
+    } else {
+      std::size_t n_words = 0;
+      bool in_word = false, form = t1.size() >= 4 && t1.size() <= 33 && t1.front() != ' ' && t1.back() != ' ';
+      for (char c : t1) {
+        bool letter = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ',' || c == '.' || c == '/';
+        if (c == ' ') in_word = false;
+        else if (!letter) form = false;
+        else if (!in_word) in_word = true, ++n_words;
+      }
+      if (!form || n_words < 1 || n_words > 6) f.push_back(where + "first text must be a phrase of 1 to 6 words, 4 to 33 characters");
+      if (p2.size() < 3 || p2.size() > 12 || h2 < 1 || h2 > 9)
+        f.push_back(where + "second text must be a pattern of 3 to 12 letters, 1 to 9 hidden, the first shown");
+      if (!of_crossword(p2)) f.push_back(where + "the pattern spells no crossword word");
+    }
+  }
   return f;
 }
 

@@ -7,5 +7,7 @@
 namespace rules {
 
 std::vector<std::string> check_tts(const nlohmann::json& table);
+// content/tts_spare.json, checked against the crossword's words in `table`.
+std::vector<std::string> check_tts_spare(const nlohmann::json& spare, const nlohmann::json& table);
 
 }  // namespace rules

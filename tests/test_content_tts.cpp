@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "crossword/puzzles.hpp"
 #include "tests/content_rules_tts.hpp"
+#include "tests/harness.hpp"
+#include "typed_answer/content.hpp"
 #include "tests/content_test_util.hpp"
 
 using rules::has_fault;
@@ -12,10 +15,11 @@ using rules::joined;
 
 namespace {
 
-nlohmann::json load_tts() {
-  std::ifstream in(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / "tts.json");
+nlohmann::json load(const char* file) {
+  std::ifstream in(std::filesystem::path(TEKA_SOURCE_DIR) / "content" / file);
   return nlohmann::json::parse(in);
 }
+nlohmann::json load_tts() { return load("tts.json"); }
 
 }  // namespace
 
@@ -66,4 +70,61 @@ TEST(Content_tts, BrokenBoxesAreCaught) {
   nlohmann::json short_table = good;
   short_table["puzzles"].erase(19);
   EXPECT_TRUE(has_fault(rules::check_tts(short_table), "expected 20 puzzles"));
+}
+
+TEST(Content_tts, SpareHintTableKeepsEveryRule) {
+  const nlohmann::json table = load_tts(), good = load("tts_spare.json");
+  auto faults = rules::check_tts_spare(good, table);
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+  struct Case {
+    int entry;
+    const char* field;
+    const char* value;
+    const char* fault;
+  } cases[] = {
+      {1, "text1", "P R O S E S", "entry 1: first text must be a pattern of 3 to 14 letters, 1 to 11"},
+      {1, "text1", "_ R O S E S", "entry 1: first text must be a pattern"},
+      {1, "text1", "P  R _ S E S", "entry 1: first text must be a pattern"},
+      {1, "text2", "P R _ _ E S", "entry 1: second text must be a pattern of the same word"},
+      {1, "text2", "K R O S E S", "entry 1: the two patterns spell different words"},
+      {101, "text1", "Ini frasa yang terlalu panjang untuk petunjuk", "entry 101: first text must be a phrase"},
+      {101, "text1", "Apa#ini", "entry 101: first text must be a phrase"},
+      {101, "text2", "Q _ Z", "entry 101: the pattern spells no crossword word"},
+      {101, "text2", "A D A P T A S I", "entry 101: second text must be a pattern of 3 to 12 letters, 1 to 9"},
+  };
+  for (auto& c : cases) {
+    nlohmann::json t = good;
+    t["entries"][c.entry - 1][c.field] = c.value;
+    auto f = rules::check_tts_spare(t, table);
+    EXPECT_TRUE(has_fault(f, c.fault)) << c.field << " = " << c.value << "\n" << joined(f);
+  }
+}
+
+TEST(Content_tts, TheLoaderNamesTheFaultOfABrokenFile) {
+  test::TempDir dir;
+  auto fault_of = [&](const std::string& text) -> std::string {
+    std::ofstream(dir.path / "tts.json") << text;
+    try {
+      teka::tts::load(dir.path / "tts.json");
+    } catch (const teka::ContentError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  nlohmann::json good = load_tts();
+  EXPECT_NE(fault_of("{").find("not valid JSON"), std::string::npos);
+  nlohmann::json t = good;
+  t["puzzles"].erase(0);
+  EXPECT_NE(fault_of(t.dump()).find("of 20 puzzles"), std::string::npos);
+  t = good;
+  t["puzzles"][2]["boxes"][4]["word"] = "AB";
+  EXPECT_NE(fault_of(t.dump()).find("puzzle 3 box 5: field \"word\""), std::string::npos);
+  t = good;
+  t["puzzles"][0]["boxes"][0]["row"] = 11;
+  EXPECT_NE(fault_of(t.dump()).find("puzzle 1 box 1: field \"row\": 11 is outside"), std::string::npos);
+  t = good;
+  t["puzzles"][0]["boxes"][0]["word"] = "PRÖSES";
+  EXPECT_NE(fault_of(t.dump()).find("puzzle 1 box 1: field \"word\""), std::string::npos);
+  // A sound file loads again afterwards, for the tests that follow.
+  EXPECT_EQ(fault_of(good.dump()), "");
 }

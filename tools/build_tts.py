@@ -3,6 +3,7 @@
 
 - content/tts.json: per puzzle and box the word, its place on the grid, the clue (broken into
   lines of at most 31 characters with "#") and the two hint lines spelt from the word;
+- content/tts_spare.json: the 240-entry table of the spare hint display, from the same words;
 - assets/sprites/tts.json: each puzzle's empty grid and the 160 answer images (each word in its
   cells), the highlight markers and the crossword's buttons, all drawn from the same data so
   art and answer slots cannot disagree.
@@ -18,6 +19,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC = os.path.join(ROOT, "content", "src", "tts.txt")
 OUT = os.path.join(ROOT, "content", "tts.json")
+SPARE = os.path.join(ROOT, "content", "tts_spare.json")
 SPRITES = os.path.join(ROOT, "assets", "sprites", "tts.json")
 
 CELL = 35
@@ -102,6 +104,38 @@ def hints(k, boxes):
         else:
             second = {rng.choice(rest)}
         out.append((spell(n + 1, w, first), spell(n + 1, w, second)))
+    return out
+
+
+def pattern(word, hidden):
+    return " ".join("_" if i in hidden else ch for i, ch in enumerate(word))
+
+
+def phrase(k, n, clue):
+    """A short clue phrase (1 to 6 words, 4 to 33 characters): the clue in sentence case, its first
+    part before a comma, or else where the word stands in the crossword."""
+    for text in (clue, clue.split(",")[0]):
+        if len(text) <= 33 and len(text.split()) <= 6:
+            return text[0] + text[1:].lower()
+    return "Teka-teki silang %d nomor %d" % (k, n)
+
+
+def spare_table(puzzles):
+    """Entries 1 to 100: two letter patterns of a word (the first hides 1 to 11 letters, the
+    second at most one). Entries 101 to 240: a clue phrase and a pattern with 1 to 9 hidden."""
+    words = [(k, n, b) for k, boxes in enumerate(puzzles, 1) for n, b in enumerate(boxes, 1) if b["len"] >= 3]
+    out = []
+    for e in range(240):
+        k, n, b = words[e % len(words)]  # through the words in order, then round again
+        w = b["word"]
+        rng = random.Random("spare/%d/%s" % (e + 1, w))
+        rest = list(range(1, len(w)))
+        first = set(rng.sample(rest, max(1, min(9 if e >= 100 else 11, len(w) // 2))))
+        if e < 100:
+            second = set(rng.sample(rest, e % 2))
+            out.append({"text1": pattern(w, first), "text2": pattern(w, second)})
+        else:
+            out.append({"text1": phrase(k, n, b["clue"]), "text2": pattern(w, first)})
     return out
 
 
@@ -216,7 +250,52 @@ def art(puzzles):
     sprites.append({"name": "spr_tts_papan", "w": 430, "h": 382, "shapes": board})
     close = button("spr_tts_tutup", 110, 44, "Tutup", "#ff7b72", "#e53935", "#8e1b1b", 20)
     sprites.append(close)
+    sprites += level_select_art()
     return sprites
+
+
+def tile_face(label, face, face2, edge, size, dy=0, emoji=None):
+    s = [{"rect": [2, 6, 96, 92], "r": 18, "fill": "#1a0a4040"},
+         {"rect": [2, 2 + dy, 96, 92], "r": 18, "fill": face, "fill2": face2, "outline": edge, "outline_w": 3}]
+    if emoji:
+        s.append({"emoji": emoji, "at": [50, 48 + dy], "size": 40})
+    else:
+        s.append(text(label, 50, 48 + dy, "FCOMIC", size, "#ffffff", outline=edge, outline_w=2.5))
+    return {"shapes": s}
+
+
+def level_select_art():
+    """The level-select buttons (open, pressed or locked), the single-use letter tiles (armed,
+    spent), the spare skip art and the backgrounds of the level rooms."""
+    out = []
+    for n in range(1, 12):
+        name = "spr_olv_11" if n == 11 else "spr_olv%d" % n
+        open_ = tile_face(str(n), "#66bb6a", "#2e7d32", "#1b5e20", 40)
+        locked = tile_face("", "#b0bec5", "#78909c", "#455a64", 40, emoji="🔒")
+        if n == 1:
+            frames = [open_, tile_face("1", "#43a047", "#1b5e20", "#1b5e20", 40, dy=3)]
+        elif n <= 3:
+            frames = [open_, locked, locked]
+        else:
+            frames = [open_, locked]
+        out.append({"name": name, "w": 100, "h": 100, "frames": frames})
+    out.append({"name": "spr_tts_tile_${L}", "w": 44, "h": 44, "each": [{"L": chr(c)} for c in range(66, 91)],
+                "frames": [{"shapes": [{"rect": [1, 1, 42, 42], "r": 8, "fill": "#fff59d", "fill2": "#fbc02d",
+                                        "outline": "#a06a00", "outline_w": 2},
+                                       text("${L}", 22, 22, "ffdrov_besar", 24, "#5d3a00")]},
+                           {"shapes": [{"rect": [1, 1, 42, 42], "r": 8, "fill": "#e0e0e0", "fill2": "#bdbdbd",
+                                        "outline": "#9e9e9e", "outline_w": 2},
+                                       text("${L}", 22, 22, "ffdrov_besar", 24, "#9e9e9e")]}]})
+    out.append(button("spr_tts_lewati", 120, 52, "Lewati", "#90caf9", "#1e88e5", "#0d47a1", 22))
+    bg = [{"rect": [0, 0, 480, 800], "fill": "#5b6fd6", "fill2": "#3a3f9e"},
+          {"rect": [40, 50, 400, 80], "r": 20, "fill": "#1a1450b0", "outline": "#ffffff60", "outline_w": 2}]
+    out.append({"name": "spr_bg_level", "w": 480, "h": 800,
+                "shapes": bg + [text("Pilih Level", 240, 90, "FCOMIC", 36, "#ffffff")]})
+    out.append({"name": "spr_bg_level_${N}", "w": 480, "h": 800, "each": [{"N": n} for n in range(1, 12) if n != 3],
+                "shapes": bg + [text("Level ${N}", 240, 90, "FCOMIC", 36, "#ffffff"),
+                                text("Belum ada soal di level ini.", 240, 380, "FCOMIC", 24, "#ffffff"),
+                                text("Tekan kembali untuk memilih level.", 240, 420, "FCOMIC", 20, "#e0e4ff")]})
+    return out
 
 
 def main():
@@ -231,6 +310,9 @@ def main():
         table.append({"boxes": rows})
     with open(OUT, "w", encoding="utf-8") as f:
         json.dump({"puzzles": table}, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    with open(SPARE, "w", encoding="utf-8") as f:
+        json.dump({"entries": spare_table(puzzles)}, f, indent=1, ensure_ascii=False)
         f.write("\n")
     with open(SPRITES, "w", encoding="utf-8") as f:
         json.dump({"_": "made by tools/build_tts.py from content/src/tts.txt; edit that and run the tool",

@@ -296,6 +296,20 @@ def crossword():
           "background": {"color": "#3a3f9e"}, "instances": [], "code": "r_akhir_tts"})
     # The puzzles move on by room order, so their rooms stand together, soal1 first.
     place_in_order(["soal%d" % k for k in range(1, 21)] + ["r_akhir_tts"])
+    # The older level select: eleven buttons, three to a row, beside the hold counter that gates
+    # them; each level room leads back to it.
+    buttons = ["olv%d" % n for n in range(1, 11)] + ["olv_11"]
+    insts = [inst("O_KLIK", 0, 0)]
+    insts += [inst(b, 45 + 145 * (i % 3), 170 + 130 * (i // 3)) for i, b in enumerate(buttons)]
+    insts.append(inst("OBACKTOMENU", 0, 0))
+    save({"name": "level", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+          "background": {"color": "#3a3f9e", "sprite": "spr_bg_level"}, "instances": insts})
+    levels = ["level%d" % n for n in range(1, 12) if n != 3]
+    for name in levels:
+        save({"name": name, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+              "background": {"color": "#3a3f9e", "sprite": "spr_bg_" + name.replace("level", "level_")},
+              "instances": [inst("obackk2", 0, 0)]})
+    place_in_order(["level"] + levels)
 
 
 if __name__ == "__main__":
