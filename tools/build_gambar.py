@@ -16,6 +16,8 @@ import math
 import os
 import sys
 
+from sprite_json import sprite_file_text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC = os.path.join(ROOT, "content", "src", "gambar.txt")
 TABLE = os.path.join(ROOT, "content", "gambar.json")
@@ -195,7 +197,16 @@ def kerupuk(x, y, size, pal):
     return out
 
 
-PART_SCENES = {"kerupuk": kerupuk}
+def kebakaran(x, y, size, pal):
+    """A house on fire: flames rise over its roof and out of its side, so it reads as a fire (kebakaran),
+    not as a house and a flame side by side."""
+    return [emoji("🏠", x, y + size * 0.1, size * 0.92),
+            emoji("🔥", x - size * 0.26, y - size * 0.3, size * 0.42, -12),
+            emoji("🔥", x + size * 0.06, y - size * 0.38, size * 0.5),
+            emoji("🔥", x + size * 0.33, y - size * 0.12, size * 0.4, 14)]
+
+
+PART_SCENES = {"kerupuk": kerupuk, "kebakaran": kebakaran}
 
 
 def part(tok, x, y, size, pal):
@@ -400,28 +411,6 @@ def background():
 # ---- output -----------------------------------------------------------------------------------
 
 
-def dump_sprite(sp):
-    """One shape per line keeps diffs of single pictures readable."""
-    head = {k: v for k, v in sp.items() if k not in ("frames", "shapes")}
-    lines = ["  {"]
-    for k, v in head.items():
-        lines.append(f"   {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)},")
-    if "shapes" in sp:
-        lines.append('   "shapes": [')
-        lines.append(",\n".join("    " + json.dumps(s, ensure_ascii=False) for s in sp["shapes"]))
-        lines.append("   ]")
-    else:
-        lines.append('   "frames": [')
-        frames = []
-        for f in sp["frames"]:
-            body = ",\n".join("      " + json.dumps(s, ensure_ascii=False) for s in f["shapes"])
-            frames.append(f'    {{"_": {json.dumps(f["_"], ensure_ascii=False)}, "shapes": [\n{body}\n    ]}}')
-        lines.append(",\n".join(frames))
-        lines.append("   ]")
-    lines.append("  }")
-    return "\n".join(lines)
-
-
 def main():
     levels = read_source()
     frames = []
@@ -433,7 +422,7 @@ def main():
     cards = {"_": "Tebak Gambar: level k is frame k-1; made by tools/build_gambar.py from content/src/gambar.txt",
              "name": "spr_tebak_gambar", "w": CARD, "h": CARD, "origin": [0, 0], "frames": frames}
     with open(SPRITES, "w", encoding="utf-8") as f:
-        f.write("[\n" + dump_sprite(cards) + ",\n" + dump_sprite(background()) + "\n]\n")
+        f.write(sprite_file_text([cards, background()]))
     write_table(levels)
     hidden = sum(len(lv["hides"]) for lv in levels)
     print(f"build_gambar: {len(levels)} levels, {hidden} hidden letters")

@@ -16,6 +16,8 @@ import os
 import random
 import sys
 
+from sprite_json import sprite_file_text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC = os.path.join(ROOT, "content", "src", "hitung.json")
 OUT_SPRITES = os.path.join(ROOT, "assets", "sprites", "hitung.json")
@@ -268,26 +270,14 @@ def background():
 
 # ---- output ---------------------------------------------------------------------------------
 
-def dump_shapes(shapes, indent):
-    pad = " " * indent
-    return ",\n".join(pad + json.dumps(sh, ensure_ascii=False) for sh in shapes)
-
-
 def sprite_text(frames, levels):
-    out = ["[", "  {",
-           '    "_": "Hitung Gambar pictures, frame k-1 for level k; made by tools/build_hitung.py from content/src/hitung.json. '
-           f'Legend emoji are centred above y {LEGEND_LINE}, field emoji below it",',
-           '    "name": "spr_hitung_gambar",', f'    "w": {W},', f'    "h": {H},', '    "origin": [0, 0],',
-           '    "base": [', dump_shapes(BASE, 6), "    ],", '    "frames": [']
-    parts = []
-    for lv, shapes in zip(levels, frames):
-        parts.append(f'      {{"_": "level {lv}", "shapes": [\n' + dump_shapes(shapes, 8) + "\n      ]}")
-    out.append(",\n".join(parts))
-    out += ["    ]", "  },", "  {",
-            '    "_": "Hitung Gambar play room: header (coin display at left), picture frame, hint strip, dark answer box, keyboard tray",',
-            '    "name": "spr_bg_hitung_tall",', '    "w": 480,', f'    "h": {RH},', '    "origin": [0, 0],',
-            '    "shapes": [', dump_shapes(background(), 6), "    ]", "  }", "]"]
-    return "\n".join(out) + "\n"
+    pictures = {"_": "Hitung Gambar pictures, frame k-1 for level k; made by tools/build_hitung.py from "
+                     "content/src/hitung.json. Legend emoji are centred above y " + str(LEGEND_LINE) + ", field emoji below it",
+                "name": "spr_hitung_gambar", "w": W, "h": H, "origin": [0, 0], "base": BASE,
+                "frames": [{"_": f"level {lv}", "shapes": shapes} for lv, shapes in zip(levels, frames)]}
+    room = {"_": "Hitung Gambar play room: header (coin display at left), picture frame, hint strip, dark answer box, keyboard tray",
+            "name": "spr_bg_hitung_tall", "w": 480, "h": RH, "origin": [0, 0], "shapes": background()}
+    return sprite_file_text([pictures, room])
 
 
 def hints(level, answer):

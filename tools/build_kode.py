@@ -18,6 +18,8 @@ import random
 import struct
 import sys
 
+from sprite_json import sprite_file_text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC = os.path.join(ROOT, "content", "src", "kode.json")
 OUT_ROOT = sys.argv[1] if len(sys.argv) > 1 else ROOT
@@ -477,27 +479,6 @@ def room_background():
 
 # ------------------------------------------------------------------ output
 
-def dump_sprite(sp):
-    """One field per line, one shape per line: readable diffs without a huge file."""
-    def shapes(lst, indent):
-        pad = " " * indent
-        return "[\n" + ",\n".join(pad + json.dumps(x, ensure_ascii=False) for x in lst) + "\n" + pad[:-2] + "]"
-
-    parts = []
-    for key, val in sp.items():
-        if key in ("shapes", "base"):
-            parts.append(f'    "{key}": ' + shapes(val, 6))
-        elif key == "frames":
-            fr = []
-            for f in val:
-                head = f'{{"like": {f["like"]}, ' if "like" in f else "{"
-                fr.append("      " + head + '"shapes": ' + shapes(f["shapes"], 8) + "}")
-            parts.append('    "frames": [\n' + ",\n".join(fr) + "\n    ]")
-        else:
-            parts.append(f'    "{key}": ' + json.dumps(val, ensure_ascii=False))
-    return "  {\n" + ",\n".join(parts) + "\n  }"
-
-
 def check_source(src, m):
     riddles = src["riddles"]
     senders = src["senders"]
@@ -529,8 +510,7 @@ def main():
     sprites = [chat_panel(riddles, src["senders"], comic), happy(), angry(), clear_button(), room_background()]
     if PROBLEMS:
         fail("\n  ".join(["the source does not fit:"] + PROBLEMS))
-    text = "[\n" + ",\n".join(dump_sprite(s) for s in sprites) + "\n]\n"
-    json.loads(text)  # the writer above must stay valid JSON
+    text = sprite_file_text(sprites)
     write_table(riddles)
     with open(OUT_SPRITES, "w", encoding="utf-8") as f:
         f.write(text)
