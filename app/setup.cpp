@@ -10,6 +10,7 @@
 #include "puzzle_action/flappy/flappy.hpp"
 #include "puzzle_action/susun/susun_kata.hpp"
 #include "shell/shell.hpp"
+#include "survey_answer/survey.hpp"
 #include "typed_answer/games.hpp"
 #include "typed_answer/objects.hpp"
 #include "typed_answer/scenes.hpp"
@@ -46,6 +47,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   register_dif(reg);
   register_flappy(reg);
   susun::register_objects(reg);
+  register_survey(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
@@ -79,6 +81,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
     load_crossword_content(content);
     if (rt.assets.room("room45")) load_flappy_content(content);
     susun::load_content(content);
+    if (rt.assets.room("r_kinrow")) load_survey_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }

@@ -26,6 +26,7 @@
 #include "shell/state.hpp"
 #include "tests/harness.hpp"
 #include "tests/layout_check.hpp"
+#include "survey_answer/survey.hpp"
 #include "typed_answer/games.hpp"
 
 using layout::Item;
@@ -552,6 +553,49 @@ std::vector<Row> rows() {
   menu.apart = {{"o_harta", "O_JUDUL"},     {"OJOGET", "O_JUDUL"},     {"o_harta", "o_main_vorn"},
                 {"OJOGET", "o_tebak_kata"}, {"o_harta", "ojudulmenu1"}, {"OJOGET", "ojudulmenu1"}};
   v.push_back(menu);
+  // Survey-answer: question panel, hint strip and answer field of the room's background.
+  Row kinrow{"kinrow",
+             {kCoinPill,
+              {"OS1_kinrow", kOther, {20, 26, 440, 76}, "the question panel"},
+              {"OPETUNJUK_kinrow", "", {10, 282, 460, 60}, "the hint strip"},
+              {"OS1_kinrow", kTyped, {20, 344, 440, 40}, "the answer field"}},
+             {}};
+  auto kinrow_level = [](Harness& h, int level) {
+    h.g().skorf = level;
+    h.g().skorjawabanf = 4 * (level - 1);
+    h.game().room_goto("r_kinrow");
+    h.step(140);
+  };
+  auto longest_kinrow = [](const std::string teka::LevelRow::*field) {
+    int best = 1;
+    std::size_t len = 0;
+    const auto& rows = teka::survey_table()->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if ((rows[i].*field).size() > len) len = (rows[i].*field).size(), best = static_cast<int>(i) + 1;
+    return best;
+  };
+  kinrow.states = {
+      {"question in full", [=](Harness& h) { kinrow_level(h, longest_kinrow(&teka::LevelRow::question)); }, {{"OS1_kinrow", kOther}}, ""},
+      {"hint 1",
+       [=](Harness& h) {
+         kinrow_level(h, longest_kinrow(&teka::LevelRow::hint1));
+         h.g().coins = 20;
+         h.tap("OPETUNJUK_kinrow");
+         h.step(2);
+       },
+       {{"OPETUNJUK_kinrow", ""}, {"OS1_kinrow", kOther}}, ""},
+      {"hint 2", [](Harness& h) { h.g().coins = 20, h.tap("OPETUNJUK_kinrow"), h.step(2); }, {{"OPETUNJUK_kinrow", ""}}, ""},
+      {"answer found",
+       [](Harness& h) {
+         h.g().isi = teka::kinrow::answer(static_cast<int>(h.g().skorf), 2);
+         h.tap("ook_new");
+         h.step(102);
+       },
+       {}, "ojawaban2_kinrow"},
+      {"30 characters typed", [](Harness& h) { h.g().isi = std::string(30, 'W'), h.step(); }, {{"OS1_kinrow", kTyped}}, ""},
+  };
+  for (const State& st : coin_states()) kinrow.states.push_back(st);
+  v.push_back(kinrow);
   return v;
 }
 

@@ -94,6 +94,7 @@ OTHER_TILES = {
     "o_main_tts": "soal1",
     "o_main_SF": "room45",
     "o_main_kata": "r_susun_kata",
+    "o_main_kinrow": "r_kinrow",
 }
 
 

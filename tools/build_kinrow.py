@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Builds the survey-answer game's table and answer cards from content/src/kinrow.json:
+content/kinrow.json (question, the four answers, the two hint lines of each level) and
+assets/sprites/kinrow.json (card k's frame L-1 shows answer k of level L; the board).
+
+A hint is two lines joined by "#": answers 1 and 2, then 3 and 4, each item "(k) " and the
+answer's letters one cell apart, "_" for a hidden letter. The first hint hides the second letter
+of every answer (or the letters a row names); the second shows the two longest answers whole
+(or those a row names) and the rest as in the first.
+
+    tools/build_kinrow.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CARD_W, CARD_H = 360, 34
+
+
+def item(k, word, hidden):
+    cells = ["_" if i + 1 in hidden else c for i, c in enumerate(word)]
+    return "(%d) %s" % (k, " ".join(cells))
+
+
+def lines(items):
+    """Two lines whose second items start in one column where the gaps allow it."""
+    a, b, c, d = items
+    col = max(len(a), len(c)) + 3
+    g1, g2 = col - len(a), col - len(c)
+    if not (1 <= g1 <= 10 and 1 <= g2 <= 10):
+        g1 = g2 = 3
+    l1, l2 = a + " " * g1 + b, c + " " * g2 + d
+    # Short lines are widened in their gap up to the least a line may hold.
+    while len(l1) < 21 and g1 < 10:
+        g1 += 1
+        l1 = a + " " * g1 + b
+    while len(l2) < 21 and g2 < 10:
+        g2 += 1
+        l2 = c + " " * g2 + d
+    return l1 + "#" + l2
+
+
+def hints(row):
+    words = row["answers"]
+    hide1 = {k: [2] for k in range(1, 5)}
+    for k, pos in row.get("hide1", {}).items():
+        hide1[int(k)] = pos
+    longest = sorted(range(1, 5), key=lambda k: (-len(words[k - 1]), k))[:2]
+    complete = set(row.get("complete2", longest))
+    h1 = lines([item(k, words[k - 1], hide1[k]) for k in range(1, 5)])
+    h2 = lines([item(k, words[k - 1], [] if k in complete else hide1[k]) for k in range(1, 5)])
+    return h1, h2
+
+
+def text(s, x, y, size, fill, font="FCOMIC", edge=None):
+    t = {"text": s, "at": [x, y], "font": font, "size": size, "fill": fill}
+    if edge:
+        t.update(outline=edge, outline_w=2)
+    return t
+
+
+def card_frame(k, word):
+    return [{"rect": [0, 0, CARD_W, CARD_H], "r": 8, "fill": "#fff8e1", "fill2": "#ffe082",
+             "outline": "#ff8f00", "outline_w": 2},
+            {"ellipse": [4, 3, 28, 28], "fill": "#ff8f00"},
+            text(str(k), 18, 17, 20, "#ffffff"),
+            text(word, CARD_W / 2 + 10, 17, 24, "#5d2c00")]
+
+
+def board():
+    """Frame 0 the closed board; 5 to 2 light rows 1 to 4 one by one; 1 the board at rest."""
+    def rows(n):
+        out = []
+        for i in range(n):
+            out += [{"rect": [24, 8 + i * 40, CARD_W + 12, CARD_H + 4], "r": 9, "fill": "#0d1b4f",
+                     "outline": "#64b5f6", "outline_w": 2},
+                    text(str(i + 1), 40, 27 + i * 40, 20, "#64b5f6")]
+        return out
+    base = [{"rect": [0, 0, 420, 168], "r": 16, "fill": "#1a237e", "fill2": "#0d1452",
+             "outline": "#ffd54f", "outline_w": 4}]
+    closed = [text("4 JAWABAN TERATAS", 210, 84, 28, "#ffd54f", edge="#5d4000")]
+    frames = [closed, rows(4), rows(4), rows(3), rows(2), rows(1)]
+    return {"_": "the answer board: closed, then its rows light up one by one",
+            "name": "spr_papan_kinrow", "w": 420, "h": 168, "base": base, "frames": frames}
+
+
+BOARD = (30, 108)
+CONTENT_Y = 264  # the typed answer stands 88 below it
+KEYS_Y = 462
+
+
+def background():
+    return {"name": "spr_bg_kinrow", "w": 480, "h": 800, "shapes": [
+        {"rect": [0, 0, 480, 800], "fill": "#3949ab", "fill2": "#1a237e"},
+        {"rect": [20, 26, 440, 76], "r": 14, "fill": "#0d1452c0", "outline": "#7986cb", "outline_w": 2},
+        {"rect": [10, 282, 460, 60], "r": 12, "fill": "#0d1452d0"},
+        {"rect": [20, CONTENT_Y + 80, 440, 40], "r": 10, "fill": "#0d1452", "outline": "#ffd54f", "outline_w": 3},
+    ]}
+
+
+def rooms():
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    from make_rooms import keyboard, inst, save, KEY_DY
+    bottom = KEYS_Y + 4 * KEY_DY
+    insts = [inst("OS1_kinrow", 0, CONTENT_Y), inst("OPAPAN4JAWABAN_kinrow", *BOARD)]
+    for k in range(1, 5):
+        insts.append(inst("ojawaban%d_kinrow" % k, -400, BOARD[1] + 27 + 40 * (k - 1)))
+    insts += keyboard(KEYS_Y) + [inst("OPETUNJUK_kinrow", 10, bottom), inst("ook_new", 350, bottom),
+                                 inst("o_coin", 12, 392), inst("o_back_kinrow", 0, 0)]
+    bg = {"color": "#1a237e", "sprite": "spr_bg_kinrow"}
+    save({"name": "r_kinrow", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+          "background": bg, "instances": insts})
+    save({"name": "r_extra_kinrow", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+          "background": bg, "instances": [inst("o_lanjut_kinrow", 0, 0)]})
+    order_path = os.path.join(ROOT, "assets", "room_order.json")
+    with open(order_path, encoding="utf-8") as f:
+        order = json.load(f)
+    names = ["r_kinrow", "r_extra_kinrow"]
+    at = order.index(names[0]) if names[0] in order else -1
+    if at < 0 or order[at:at + 2] != names:
+        order = [r for r in order if r not in names] + names
+    with open(order_path, "w", encoding="utf-8") as f:
+        json.dump(order, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    with open(os.path.join(ROOT, "content", "src", "kinrow.json"), encoding="utf-8") as f:
+        src = json.load(f)["rows"]
+    out = []
+    for r in src:
+        h1, h2 = hints(r)
+        row = {"question": r["question"], "answer": r["answers"][0]}
+        for k in range(2, 5):
+            row["answer%d" % k] = r["answers"][k - 1]
+        row.update(hint1=h1, hint2=h2)
+        out.append(row)
+    with open(os.path.join(ROOT, "content", "kinrow.json"), "w", encoding="utf-8") as f:
+        f.write('{"rows": [\n' + ",\n".join(" " + json.dumps(r, ensure_ascii=False) for r in out) + "\n]}\n")
+    sprites = [background(), board()]
+    for k in range(1, 5):
+        sprites.append({"name": "spr_kinrow_card_%d" % k, "w": CARD_W, "h": CARD_H,
+                        "origin": [CARD_W // 2, CARD_H // 2],
+                        "frames": [card_frame(k, r["answers"][k - 1]) for r in src]})
+    with open(os.path.join(ROOT, "assets", "sprites", "kinrow.json"), "w", encoding="utf-8") as f:
+        json.dump(sprites, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    rooms()
+
+
+if __name__ == "__main__":
+    main()
