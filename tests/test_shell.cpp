@@ -226,8 +226,14 @@ struct TileFixture {
   }
   void place(Harness& h) {
     // The games' own tiles make way, so the menu counts exactly 21 instances.
-    for (const auto& g : teka::typed_games())
-      h.game().for_each(h.game().object_id(g.tile_obj), [](eng::Instance& t) { t.destroy(); });
+    static const char* const kTiles[] = {
+        "o_main_vorn",   "o_tebak_kata",  "o_main_lucu",    "o_main_tgr",     "o_main_tts",    "o_main_kinrow",
+        "o_main_millionaire", "o_main_cermat", "o_main_besalah", "o_main_duotak", "o_main_teanime", "o_main_inggris",
+        "o_tebakan_mos", "o_main_kode",   "o_main_hitung",  "o_main_drov",    "o_main_masakan", "o_main_kata",
+        "o_main_cocok",  "o_main_write",  "obj_main",       "o_main_SF",      "o_main_dif"};
+    for (const char* tile : kTiles)
+      if (eng::ObjId id = h.game().object_id(tile); id >= 0)
+        h.game().for_each(id, [](eng::Instance& t) { t.destroy(); });
     for (int i = 0; i < 20; ++i) h.game().instance_create(20 + (i % 3) * 150, 360 + (i / 3) * 70, "test_tile_" + std::to_string(i));
   }
 };
