@@ -507,7 +507,7 @@ std::vector<Row> rows() {
   v.push_back(typed_row("inggris", shared_room("inggris", 366, 43, 422, 51)));
   v.push_back(typed_row("mos", shared_room("mos", 355, 45, 401, 48)));
   v.push_back(typed_row("gambar", {kCoinPill,
-                                   {"o_petunjuk_tgr", "", {30, 480, 420, 30}, "the hint strip"},
+                                   {"o_petunjuk_tgr", "", {14, 480, 452, 30}, "the hint strip"},
                                    {"o_jawaban_tegambar", kTyped, {33, 521, 414, 40}, "the answer field"}}));
   v.push_back(typed_row("hitung", {kCoinPill,
                                    {"o_petunjuk_hitgambar", "", {30, 443, 420, 38}, "the hint strip"},
@@ -605,6 +605,73 @@ const std::vector<Row>& kRows() {
 }
 
 class Layout : public testing::TestWithParam<std::size_t> {};
+
+// Every level's hint, not only the longest: it stays inside its strip and clear of the arrow.
+TEST(LayoutHints, EveryLevelsHintStaysInItsStripClearOfTheArrow) {
+  layout::Recorder rec(test::headless_backend());
+  Harness::Options o;
+  o.backend = &rec;
+  Harness h(o);
+  h.boot_to_menu();
+  for (const Row& row : kRows()) {
+    const teka::TypedGame* g = teka::typed_game(row.game);
+    if (!g || !g->table) continue;
+    const Panel* strip = nullptr;
+    for (const Panel& p : row.panels)
+      if (p.owner == g->hint_obj) strip = &p;
+    ASSERT_NE(strip, nullptr) << row.game << " has no hint strip";
+    for (int level = 1; level <= g->last; ++level) {
+      enter(h, *g, level);
+      for (int stage = 1; stage <= 2; ++stage) {
+        h.g().coins = 20;
+        h.tap(g->hint_obj);
+        h.step();
+        auto items = rec.replay(h.game());
+        const Item* hint = nullptr;
+        for (const Item& it : items)
+          if (it.owner == g->hint_obj && it.kind == Item::Kind::Text) hint = &it;
+        ASSERT_NE(hint, nullptr) << row.game << " level " << level;
+        eng::RectF b{h.game().to_view_x(strip->box.x), h.game().to_view_y(strip->box.y), strip->box.w, strip->box.h};
+        EXPECT_TRUE(inside(hint->box, b)) << row.game << " level " << level << ": " << hint->describe() << " "
+                                          << str(hint->box) << " leaves " << strip->name;
+        for (const Item& it : items)
+          if (it.owner == "o_arah" && it.kind == Item::Kind::Image)
+            EXPECT_LE(rec.opaque_in(it, hint->box), 6) << row.game << " level " << level << ": the arrow covers "
+                                                       << hint->describe();
+      }
+    }
+  }
+}
+
+// Every level's question, once whole, stands inside its panel, not only the longest one.
+TEST(LayoutQuestions, EveryLevelsQuestionStaysInItsPanel) {
+  layout::Recorder rec(test::headless_backend());
+  Harness::Options o;
+  o.backend = &rec;
+  Harness h(o);
+  h.boot_to_menu();
+  for (const Row& row : kRows()) {
+    const teka::TypedGame* g = teka::typed_game(row.game);
+    if (!g || !g->table || g->question != teka::Question::Typewriter) continue;
+    std::vector<const Panel*> panels;
+    for (const Panel& p : row.panels)
+      if (p.text == kOther || (p.owner != g->hint_obj && p.text != kTyped && p.owner != "o_coin")) panels.push_back(&p);
+    ASSERT_FALSE(panels.empty()) << row.game << " has no question panel";
+    for (int level = 1; level <= g->last; ++level) {
+      enter(h, *g, level);
+      h.step(static_cast<int>(g->table->row(level)->question.size()) + 2);
+      for (const Item& it : rec.replay(h.game())) {
+        if (it.kind != Item::Kind::Text) continue;
+        for (const Panel* p : panels) {
+          if (it.owner != p->owner || !matches(p->text, it.text)) continue;
+          eng::RectF b{h.game().to_view_x(p->box.x), h.game().to_view_y(p->box.y), p->box.w, p->box.h};
+          EXPECT_TRUE(inside(it.box, b)) << row.game << " level " << level << ": " << it.describe() << " "
+                                         << str(it.box) << " leaves " << p->name;
+        }
+      }
+    }
+  }
+}
 
 // The menu's footer buttons look pressed while the finger is on them, and let go when it lifts.
 TEST(LayoutMenu, FooterButtonsSinkWhilePressed) {
