@@ -238,7 +238,7 @@ def background():
         {"ellipse": [466, 10, 6, 6], "fill": "#ffffff60"},
         {"ellipse": [418, 17, 50, 50], "fill": CK + "40"},
         {"ellipse": [418, 14, 50, 50], "fill": "#ffffff50", "fill2": "#ffffff20", "outline": "#ffffffb0", "outline_w": 2.5},
-        {"emoji": "🔢", "at": [443, 39], "size": 34},
+        {"emoji": "🧮", "at": [443, 39], "size": 34},
         {"text": "Hitung Gambar", "at": [411, 42], "align": "right", "font": "FCOMIC", "size": 28, "fill": CK, "outline": CK, "outline_w": 3},
         {"text": "Hitung Gambar", "at": [411, 39], "align": "right", "font": "FCOMIC", "size": 28, "fill": "#ffffff", "outline": CK, "outline_w": 3},
     ]
