@@ -138,6 +138,55 @@ void BM_SusunRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SusunRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of a survey room with its question typed out, two cards turned up and the
+// second hint shown.
+void BM_SurveyRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_kinrow");
+  teka::G.skorf = 1;
+  teka::G.coins = 20;
+  g->room_restart();
+  g->frame();
+  for (const char* o : {"OPETUNJUK_kinrow", "OPETUNJUK_kinrow"}) {
+    g->tap_object(o);
+    g->frame();
+  }
+  for (int k = 1; k <= 2; ++k) g->set_x(g->object_id("ojawaban" + std::to_string(k) + "_kinrow"), 240);
+  g->set_rasterise(true);
+  for (int i = 0; i < 140; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_SurveyRoomFrame)->Unit(benchmark::kMicrosecond);
+
+// Step and draw of a flappy level while the plane climbs and the rocks fall.
+void BM_FlappyRoomFrame(benchmark::State& state) {
+  auto g = world().game("room48");
+  teka::G.skorSF = 4;
+  g->room_restart();
+  g->set_rasterise(true);
+  for (int i = 0; i < 30; ++i) g->frame();
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % 8 == 0) g->tap_object("o_lompat");
+    g->frame();
+  }
+}
+BENCHMARK(BM_FlappyRoomFrame)->Unit(benchmark::kMicrosecond);
+
+// Step and draw of a find-the-difference room with two spots found.
+void BM_DifRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_dif10");
+  teka::G.skordif = 10;
+  g->room_restart();
+  for (const char* o : {"o_dif_benar_1", "o_dif_benar_2"}) {
+    g->tap_object(o);
+    g->frame();
+  }
+  g->set_rasterise(true);
+  for (int i = 0; i < 30; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_DifRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
