@@ -9,6 +9,7 @@
 #include "crossword/crossword.hpp"
 #include "puzzle_action/flappy/flappy.hpp"
 #include "puzzle_action/susun/susun_kata.hpp"
+#include "puzzle_action/puzzle/puzzle.hpp"
 #include "shell/shell.hpp"
 #include "survey_answer/survey.hpp"
 #include "typed_answer/games.hpp"
@@ -48,6 +49,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   register_flappy(reg);
   susun::register_objects(reg);
   register_survey(reg);
+  puzzle::register_objects(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {

@@ -187,6 +187,21 @@ void BM_DifRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DifRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of the picture puzzle: the small picture, the bar and 36 tiles, one marked.
+void BM_PuzzleRoomFrame(benchmark::State& state) {
+  auto g = world().game("room0");
+  g->set_rasterise(true);
+  for (int i = 0; i < 10; ++i) g->frame();
+  eng::InputEvent press;
+  press.kind = eng::InputEvent::Kind::Press;
+  press.x = 55;
+  press.y = 220;
+  g->push_input(press);
+  for (int i = 0; i < 10; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_PuzzleRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {

@@ -18,19 +18,36 @@ const char* const kRefusal =
     "Koin Petunjuk Kamu Tidak Cukup, Dapatkan Banyak Koin dengan Menjawab Benar Pada Permainan Ini atau Pada "
     "Banyak Permainan Lainnya yang Telah Kami Sediakan";
 
-int snd::id(eng::Game& g, const char* name) {
-  // Sound indices are fixed once the assets are loaded; keep the lookup out of the frame loop.
-  static const eng::AssetDB* owner = nullptr;
-  static std::unordered_map<const char*, int> cache;
-  if (owner != &g.assets()) {
-    cache.clear();
-    owner = &g.assets();
+namespace {
+
+// Sound and sprite indices are fixed once the assets are loaded; keep the lookups out of the
+// frame loop.
+struct IndexCache {
+  const eng::AssetDB* owner = nullptr;
+  std::unordered_map<const char*, int> ix;
+};
+
+template <class Look>
+int cached(IndexCache& c, eng::Game& g, const char* name, Look look) {
+  if (c.owner != &g.assets()) {
+    c.ix.clear();
+    c.owner = &g.assets();
   }
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
-  int ix = g.sound_index(name);
-  cache.emplace(name, ix);
-  return ix;
+  auto it = c.ix.find(name);
+  if (it == c.ix.end()) it = c.ix.emplace(name, look(name)).first;
+  return it->second;
+}
+
+}  // namespace
+
+int snd::id(eng::Game& g, const char* name) {
+  static IndexCache c;
+  return cached(c, g, name, [&](const char* n) { return g.sound_index(n); });
+}
+
+int spr::id(eng::Game& g, const char* name) {
+  static IndexCache c;
+  return cached(c, g, name, [&](const char* n) { return g.sprite_index(n); });
 }
 
 void snd::play(eng::Game& g, const char* name, int priority) { g.sound_play(id(g, name), priority); }

@@ -20,6 +20,10 @@ int id(eng::Game& g, const char* name);  // cached per name
 void play(eng::Game& g, const char* name, int priority = 0);  // once
 }
 
+namespace spr {
+int id(eng::Game& g, const char* name);  // cached per name
+}
+
 // An object's registration with its sprite and depth.
 eng::ObjectDef object_def(const std::string& sprite = {}, int depth = 0);
 

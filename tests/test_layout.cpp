@@ -22,6 +22,7 @@
 
 #include "crossword/puzzles.hpp"
 #include "engine/textlayout.hpp"
+#include "puzzle_action/puzzle/puzzle.hpp"
 #include "puzzle_action/susun/susun_kata.hpp"
 #include "shell/state.hpp"
 #include "tests/harness.hpp"
@@ -496,10 +497,91 @@ Row susun_row() {
   return row;
 }
 
+// ---------------------------------------------------------------- card matching
+
+Row cards_row() {
+  Row row;
+  row.game = "cocok";
+  row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 430, 58}, "the countdown header"}};
+  const Read clock{"o_waktu_cocok", ""};
+  auto enter = [](Harness& h) {
+    h.g().skorcck = 1;
+    h.game().room_goto("r_cocok");
+    h.step(2);
+  };
+  row.states = {
+      {"room entered", enter, {clock}, ""},
+      {"a card face up",
+       [](Harness& h) {
+         h.tap("o_bumi_a");
+         h.step(6);
+         h.tap("o_raja_b");
+         h.step(3);
+       },
+       {clock}, "o_raja_b"},
+      {"countdown spent",
+       [enter](Harness& h) {
+         enter(h);
+         h.game().set_room_speed(15);
+         h.step(700);
+       },
+       {{"o_waktu_cocok", "Sisa waktu :  0"}}, ""},
+  };
+  for (const State& st : coin_states()) row.states.push_back(st);
+  return row;
+}
+
+// ---------------------------------------------------------------- picture puzzle
+
+Row puzzle_row() {
+  Row row;
+  row.game = "puzzle";
+  row.panels = {kCoinPill, {"obj_control", "UP", {164, 10, 162, 54}, "the progress panel"}};
+  const Read label{"obj_control", "UP"};
+  auto slot = [](int s) { return std::pair<float, float>(15 + (s % 6) * 80 + 40, 180 + (s / 6) * 80 + 40); };
+  row.states = {
+      {"board dealt",
+       [](Harness& h) {
+         h.game().room_goto("room0");
+         h.step(2);
+       },
+       {label}, ""},
+      {"tile marked",
+       [slot](Harness& h) {
+         auto [x, y] = slot(14);
+         h.press(x, y);
+         h.step();
+         h.release(80, 100);
+         h.step();
+       },
+       {label}, "obj_puzzle"},
+      {"solved, asked to go on",
+       [](Harness& h) {
+         h.game().for_each(h.game().object_id("obj_puzzle"), [](eng::Instance& t) {
+           auto& tile = dynamic_cast<teka::puzzle::Tile&>(t);
+           tile.goal_index = tile.cur_index;
+           tile.selected = 0;
+         });
+         h.step(10);
+       },
+       {label}, ""},
+      {"next deal",
+       [](Harness& h) {
+         h.game().dialog_answer("ya");
+         h.step(2);
+       },
+       {label}, ""},
+  };
+  for (const State& st : coin_states()) row.states.push_back(st);
+  return row;
+}
+
 std::vector<Row> rows() {
   std::vector<Row> v;
   v.push_back(crossword_row());
   v.push_back(susun_row());
+  v.push_back(cards_row());
+  v.push_back(puzzle_row());
   v.push_back(typed_row("vorn", shared_room("vorn", 367, 43, 427, 53)));
   v.push_back(typed_row("TK", shared_room("TK", 365, 45, 413, 50)));
   v.push_back(typed_row("TL", shared_room("TL", 349, 31, 427, 51)));

@@ -95,6 +95,7 @@ OTHER_TILES = {
     "o_main_SF": "room45",
     "o_main_kata": "r_susun_kata",
     "o_main_kinrow": "r_kinrow",
+    "obj_main": "room0",
 }
 
 
