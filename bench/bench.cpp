@@ -3,9 +3,14 @@
 //   build/teka-bench --benchmark_filter=Menu
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/setup.hpp"
+#include "bench/window_run.hpp"
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
 #include "engine/ini.hpp"
@@ -259,6 +264,73 @@ void BM_ScoreFileWithManyLines(benchmark::State& state) {
 BENCHMARK(BM_ScoreFileWithManyLines)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(1 << 9, 1 << 13)
     ->Complexity(benchmark::oN);
 
+// The dragged menu against the floor, both timed here in alternating batches so that the load
+// of the machine falls on both alike: the median batch of each.
+void BM_DraggedMenuToFloor(benchmark::State& state) {
+  auto& b = *world().backend;
+  auto g = world().game();
+  while (g->room_name() != "RMENU" && g->frame_number() < 100) g->frame();
+  g->set_rasterise(true);
+  for (int i = 0; i < 200; ++i) g->frame();
+  using clock = std::chrono::steady_clock;
+  std::uint8_t shade = 0;
+  int dy = 1;
+  std::vector<double> floor, drag;
+  for (auto _ : state) {
+    for (int batch = 0; batch < 41; ++batch) {
+      auto t0 = clock::now();
+      for (int i = 0; i < 100; ++i) {
+        b.begin_frame(480, 800, true);
+        b.clear(eng::Color{20, 30, ++shade, 255});
+        b.end_frame();
+      }
+      auto t1 = clock::now();
+      for (int i = 0; i < 100; ++i) {
+        if (g->view_y() >= 400) dy = -1;
+        if (g->view_y() <= 0) dy = 1;
+        g->set_view(0, g->view_y() + dy);
+        g->frame();
+      }
+      auto t2 = clock::now();
+      floor.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / 100);
+      drag.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / 100);
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["floor_us"] = median(floor);
+  state.counters["dragged_us"] = median(drag);
+  state.counters["ratio"] = median(drag) / median(floor);
+}
+BENCHMARK(BM_DraggedMenuToFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The real window (under Xvfb when there is no display), in a child process: launch to the
+// first shown frame, the longest frame until 5 s after the menu appears, then CPU of the whole
+// process over 10 s in the still menu, and peak memory.
+void BM_Window(benchmark::State& state) {
+  bench::WindowFigures f;
+  for (auto _ : state) f = bench::measure_window();
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  state.counters["first_content_ms"] = f.first_content_ms;
+  state.counters["longest_frame_ms"] = f.longest_frame_ms;
+  state.counters["longest_frame_no"] = static_cast<double>(f.longest_frame_no);
+  state.counters["idle_cpu_pct"] = f.idle_cpu_percent;
+  state.counters["peak_mem_mb"] = f.peak_memory_mb;
+}
+BENCHMARK(BM_Window)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--window-run") return bench::window_run_main(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -26,11 +26,7 @@ ImageId Game::sprite_image(int spr, int frame) {
   int n = static_cast<int>(s->frames.size());
   frame %= n;
   if (frame < 0) frame += n;
-  auto& cache = sprite_images_[static_cast<std::size_t>(spr)];
-  if (cache.empty()) cache.assign(static_cast<std::size_t>(n), -2);
-  ImageId& id = cache[static_cast<std::size_t>(frame)];
-  if (id == -2) id = backend_.upload(render_sprite_frame(*s, frame, assets_, &backend_));
-  return id;
+  return sprite_images_.get(spr, frame);
 }
 
 void Game::draw_sprite(int spr, double frame, double x, double y) { draw_sprite_ext(spr, frame, x, y, 1, 1, 0, 1); }
@@ -181,6 +177,7 @@ void Game::draw_frame() {
     if (in->alive_ && in->active_) in->on_draw();
   if (drawing && dialog_open()) draw_dialog();
   backend_.end_frame();
+  if (!opts_.headless) sprite_images_.collect(std::chrono::milliseconds(4));
 }
 
 }  // namespace eng

@@ -90,8 +90,7 @@ const std::function<void(Game&)>* ObjectRegistry::room_code(const std::string& n
 
 Game::Game(Backend& backend, const AssetDB& assets, const ObjectRegistry& objects, GameOptions opts)
     : backend_(backend), assets_(assets), objects_(objects), opts_(std::move(opts)),
-      ads_(log_, opts_.platform, opts_.headless), rng_(opts_.seed) {
-  sprite_images_.resize(assets_.sprites().size());
+      ads_(log_, opts_.platform, opts_.headless), rng_(opts_.seed), sprite_images_(assets, backend) {
   draw_font_ = assets_.font("default");
   if (!draw_font_ && !assets_.fonts().empty()) draw_font_ = &assets_.fonts().front();
   instances_.reserve(256);
@@ -116,6 +115,8 @@ void Game::start() {
   log_.set_frame(0);
   // A crash in the middle of a save leaves its temporary file behind; the save itself is whole.
   if (!opts_.save_dir.empty()) ini::remove_stale_temps(opts_.save_dir);
+  // In real time a sprite drawn on first use would hold up its frame: draw them beforehand.
+  if (!opts_.headless) sprite_images_.preload_rooms(objects_, ix);
   enter_room(ix);
 }
 

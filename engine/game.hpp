@@ -20,6 +20,7 @@
 
 #include "engine/ads.hpp"
 #include "engine/assets.hpp"
+#include "engine/assets_preload.hpp"
 #include "engine/backend.hpp"
 #include "engine/log.hpp"
 #include "engine/types.hpp"
@@ -425,7 +426,7 @@ class Game {
   bool rasterise_ = false;
   std::vector<DrawnText> drawn_texts_;
   std::vector<Instance*> draw_order_;
-  std::vector<std::vector<ImageId>> sprite_images_;
+  SpriteImages sprite_images_;
   std::unordered_map<std::string, ImageId> panels_;
 
   std::vector<Voice> voices_;

@@ -482,14 +482,24 @@ TEST_F(WindowBackend, MouseInRoomCoordinatesAndTextOnlyWhenAsked) {
 }
 
 TEST_F(WindowBackend, SoundsTakeFreeChannelsThenTheLeastImportant) {
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels)) GTEST_SKIP() << "no audio device";
   eng::AssetDB db;
   db.add_sounds_json(R"([{"name": "a", "tracks": [{"wave": "sine", "notes": "A4:2s"}]},
                          {"name": "b", "tracks": [{"wave": "square", "notes": "C5:2s"}]}])",
                      "test.json");
   b->init_assets(db);
+  // The device opens and the sounds are made on a thread of their own: what is played before
+  // waits and starts once they are there.
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  auto started = [&] { return Mix_QuerySpec(&freq, &format, &channels) && Mix_Playing(-1) > 0; };
+  b->play_sound(1, true, 0);
+  for (int i = 0; i < 400 && !started(); ++i) {
+    SDL_Delay(5);
+    b->play_sound(1, true, 0);
+  }
+  if (!Mix_QuerySpec(&freq, &format, &channels)) GTEST_SKIP() << "no audio device";
+  ASSERT_GT(Mix_Playing(-1), 0);
+  b->stop_all_sounds();
   const int n = Mix_AllocateChannels(-1);
   ASSERT_EQ(n, 16);
   auto playing = [&](Mix_Chunk* chunk) {

@@ -211,12 +211,14 @@ float SdlCore::text_width(const FontDesc& fd, std::string_view text) { return me
 float SdlCore::line_height(const FontDesc& fd) { return spacing(fd, font(fd)); }
 
 Bitmap SdlCore::render_text(const FontDesc& fd, int px, const std::string& text, Color c) {
+  std::lock_guard<std::recursive_mutex> lock(ttf_);
   if (text.empty()) return {};
   Ptr<SDL_Surface> s(TTF_RenderUTF8_Blended(font(fd, px), text.c_str(), SDL_Color{c.r, c.g, c.b, c.a}));
   return to_bitmap(s.get());
 }
 
 Bitmap SdlCore::render_emoji(const std::string& glyphs, int px) {
+  std::lock_guard<std::recursive_mutex> lock(ttf_);
   if (!emoji_tried_) {
     emoji_tried_ = true;
     emoji_.reset(TTF_OpenFont(kEmojiFont, kEmojiStrike));
@@ -504,6 +506,7 @@ void SdlCore::emit(Cmd& c) {
 
 // Fonts are opened once per (file, size, style); a FontDesc at its own size is found by address.
 TTF_Font* SdlCore::font(const FontDesc& fd, int px) {
+  std::lock_guard<std::recursive_mutex> lock(ttf_);
   if (px <= 0) px = fd.size;
   bool own = px == fd.size;
   if (own) {
@@ -527,10 +530,12 @@ TTF_Font* SdlCore::font(const FontDesc& fd, int px) {
 }
 
 float SdlCore::spacing(const FontDesc& fd, TTF_Font* f) const {
+  std::lock_guard<std::recursive_mutex> lock(ttf_);
   return static_cast<float>(fd.line_spacing > 0 ? fd.line_spacing : TTF_FontLineSkip(f));
 }
 
 float SdlCore::measure(TTF_Font* f, std::string_view text) {
+  std::lock_guard<std::recursive_mutex> lock(ttf_);
   if (text.empty()) return 0;
   scratch_.assign(text);
   int w = 0, h = 0;
@@ -539,6 +544,7 @@ float SdlCore::measure(TTF_Font* f, std::string_view text) {
 
 // One texture for the whole block: every line rendered, aligned within the widest, stacked.
 SdlCore::TextBlock SdlCore::make_text_block(const TextDraw& t, TTF_Font* f, float sep) {
+  std::lock_guard<std::recursive_mutex> lock(ttf_);
   std::vector<std::string> lines = layout_lines(t.text, t.wrap_w, [&](std::string_view s) { return measure(f, s); });
   TextBlock b;
   if (lines.empty()) return b;

@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -145,6 +146,8 @@ class SdlCore : public Backend {
   std::string key_, scratch_;
   Ptr<TTF_Font> emoji_;
   bool emoji_tried_ = false;
+  // Sprites are drawn on a thread of their own too: the font library is used by one at a time.
+  mutable std::recursive_mutex ttf_;
 };
 
 std::unique_ptr<Backend> make_headless();

@@ -5,11 +5,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,29 +29,16 @@ struct MixFree {
   void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
 };
 
-// Silences stderr while it lives: the audio library reports a missing sound card in many lines.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      ::dup2(saved_, 2);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
+// The audio library reports a missing sound card in many lines of its own; its error handler is
+// set to keep quiet (the library is the one SDL loads, found by its name).
+extern "C" void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
- private:
-  int saved_ = -1;
-};
+void silence_alsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!lib) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(lib, "snd_lib_error_set_handler"))) set(&quiet_alsa);
+}
 
 class WindowBackend final : public SdlCore {
  public:
@@ -62,7 +52,9 @@ class WindowBackend final : public SdlCore {
       shutdown();
       throw;
     }
-    open_audio();
+    // Opening the sound device and synthesising the sounds take longer than the first frames:
+    // both happen on a thread of their own, and what is played meanwhile waits for them.
+    audio_thread_ = std::thread([this] { audio_main(); });
     SDL_StopTextInput();  // SDL starts with it on; it belongs to text dialogs only
     next_tick_ = SDL_GetPerformanceCounter();
     drawing_ = true;
@@ -73,8 +65,15 @@ class WindowBackend final : public SdlCore {
 
   void init_assets(const AssetDB& assets) override {
     SdlCore::init_assets(assets);
-    sounds_.clear();
-    for (const SoundDesc& s : assets.sounds()) sounds_.push_back(audio_ ? make_sound(synthesize(s, freq_)) : Sound{});
+    std::unique_lock<std::mutex> lock(audio_m_);
+    if (audio_joined_) {
+      sounds_.clear();
+      for (const SoundDesc& s : assets.sounds()) sounds_.push_back(audio_ ? make_sound(synthesize(s, freq_)) : Sound{});
+      return;
+    }
+    descs_ = assets.sounds();
+    have_descs_ = true;
+    audio_cv_.notify_all();
   }
 
   void begin_frame(int w, int h, bool rasterise) override {
@@ -95,6 +94,10 @@ class WindowBackend final : public SdlCore {
   bool save_png(const std::string& path) override { return shot_ && IMG_SavePNG(shot_.get(), path.c_str()) == 0; }
 
   void play_sound(int sound, bool loop, int priority) override {
+    if (!audio_ready()) {
+      if (pending_.size() < 256) pending_.push_back(Pending{Pending::Play, sound, loop, priority});
+      return;
+    }
     if (!audio_ || sound < 0 || static_cast<std::size_t>(sound) >= sounds_.size() || !sounds_[sound].chunk) return;
     int ch = -1;
     for (int c = 0; c < kChannels && ch < 0; ++c)
@@ -114,6 +117,10 @@ class WindowBackend final : public SdlCore {
   }
 
   void stop_sound(int sound) override {
+    if (!audio_ready()) {
+      if (pending_.size() < 256) pending_.push_back(Pending{Pending::Stop, sound, false, 0});
+      return;
+    }
     if (!audio_) return;
     for (int c = 0; c < kChannels; ++c)
       if (playing_[c] == sound) {
@@ -123,6 +130,10 @@ class WindowBackend final : public SdlCore {
   }
 
   void stop_all_sounds() override {
+    if (!audio_ready()) {
+      pending_.clear();
+      return;
+    }
     if (!audio_) return;
     Mix_HaltChannel(-1);
     playing_.fill(-1);
@@ -181,6 +192,7 @@ class WindowBackend final : public SdlCore {
   void open_url(const std::string& url) override { SDL_OpenURL(url.c_str()); }
 
   void wait_for_next_frame(int fps) override {
+    audio_ready();
     const Uint64 freq = SDL_GetPerformanceFrequency(), period = freq / static_cast<Uint64>(fps > 0 ? fps : 30);
     next_tick_ += period;
     Uint64 now = SDL_GetPerformanceCounter();
@@ -192,6 +204,12 @@ class WindowBackend final : public SdlCore {
   }
 
  private:
+  struct Pending {
+    enum Kind { Play, Stop } kind;
+    int sound;
+    bool loop;
+    int priority;
+  };
   struct Sound {
     std::vector<Uint8> data;  // the chunk points into it
     std::unique_ptr<Mix_Chunk, MixFree> chunk;
@@ -302,27 +320,65 @@ class WindowBackend final : public SdlCore {
     shot_ = std::move(cut);
   }
 
-  // No sound device is no reason to stop the game, nor to fill the terminal: one line says it.
-  void open_audio() {
-    std::string why;
+  // On the sound thread: opens the device, then synthesises the sounds once they are known.
+  void audio_main() {
+    bool ok = open_audio();
+    std::vector<SoundDesc> descs;
     {
-      QuietStderr quiet;
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = SDL_GetError();
-      } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        why = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      std::unique_lock<std::mutex> lock(audio_m_);
+      audio_cv_.wait(lock, [&] { return have_descs_ || audio_stop_; });
+      if (audio_stop_) {
+        audio_done_ = true;
+        return;
       }
+      descs = descs_;
+    }
+    std::vector<Sound> made;
+    for (const SoundDesc& d : descs) {
+      if (audio_stop_) break;
+      made.push_back(ok ? make_sound(synthesize(d, freq_)) : Sound{});
+    }
+    std::lock_guard<std::mutex> lock(audio_m_);
+    sounds_ = std::move(made);
+    audio_done_ = true;
+  }
+
+  // On the game's thread: once the sound thread is done, takes over and plays what waited.
+  bool audio_ready() {
+    if (audio_joined_) return true;
+    if (!audio_done_) return false;
+    audio_thread_.join();
+    audio_joined_ = true;
+    audio_ = audio_ok_;
+    std::vector<Pending> waiting;
+    waiting.swap(pending_);
+    for (const Pending& p : waiting) {
+      if (p.kind == Pending::Play) play_sound(p.sound, p.loop, p.priority);
+      else stop_sound(p.sound);
+    }
+    return true;
+  }
+
+  // No sound device is no reason to stop the game, nor to fill the terminal: one line says it.
+  bool open_audio() {
+    silence_alsa();
+    std::string why;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+      why = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (!why.empty()) {
       std::fprintf(stderr, "teka-ria: no sound device (%s); playing without sound\n", why.c_str());
-      return;
+      return false;
     }
     Mix_AllocateChannels(kChannels);
     Mix_QuerySpec(&freq_, &format_, &channels_);
     playing_.fill(-1);
     prio_.fill(0);
-    audio_ = true;
+    audio_ok_ = true;
+    return true;
   }
 
   Sound make_sound(const Pcm& pcm) {
@@ -342,6 +398,13 @@ class WindowBackend final : public SdlCore {
   }
 
   void shutdown() {
+    {
+      std::lock_guard<std::mutex> lock(audio_m_);
+      audio_stop_ = true;
+    }
+    audio_cv_.notify_all();
+    if (audio_thread_.joinable()) audio_thread_.join();
+    audio_ = audio_ok_;
     release_drawing();
     win_.reset();
     if (audio_) {
@@ -369,6 +432,13 @@ class WindowBackend final : public SdlCore {
   int freq_ = 44100, channels_ = 2;
   Uint16 format_ = AUDIO_S16SYS;
   std::vector<Sound> sounds_;
+  std::thread audio_thread_;
+  std::mutex audio_m_;
+  std::condition_variable audio_cv_;
+  std::vector<SoundDesc> descs_;
+  std::vector<Pending> pending_;
+  bool have_descs_ = false, audio_joined_ = false, audio_ok_ = false;
+  std::atomic<bool> audio_done_{false}, audio_stop_{false};
   std::array<int, kChannels> playing_{}, prio_{};
   std::array<std::uint64_t, kChannels> started_{};
   std::uint64_t plays_ = 0;
