@@ -1,7 +1,7 @@
 #!/bin/sh
 # Start-up and a save over score files of as many lines as a score file may hold (64 KiB): every
-# keeper's file is full of foreign entries. Run by CTest under a time limit: reading and
-# rewriting must stay linear in the lines.
+# keeper's file is full of foreign entries: the save lands and keeps every foreign entry. How
+# the time grows with the lines is measured by teka-bench (BM_ScoreFileWithManyLines).
 set -eu
 bin=$1
 dir=$(mktemp -d)
