@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -264,36 +265,40 @@ void BM_ScoreFileWithManyLines(benchmark::State& state) {
 BENCHMARK(BM_ScoreFileWithManyLines)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(1 << 9, 1 << 13)
     ->Complexity(benchmark::oN);
 
-// The dragged menu against the floor, both timed here in alternating batches so that the load
-// of the machine falls on both alike: the median batch of each.
+// The dragged menu against the floor, both timed here in alternating batches of this thread's CPU
+// time, so that other work on the machine falls on neither: the median batch of each.
 void BM_DraggedMenuToFloor(benchmark::State& state) {
   auto& b = *world().backend;
   auto g = world().game();
   while (g->room_name() != "RMENU" && g->frame_number() < 100) g->frame();
   g->set_rasterise(true);
   for (int i = 0; i < 200; ++i) g->frame();
-  using clock = std::chrono::steady_clock;
+  auto cpu_us = [] {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+  };
   std::uint8_t shade = 0;
   int dy = 1;
   std::vector<double> floor, drag;
   for (auto _ : state) {
     for (int batch = 0; batch < 41; ++batch) {
-      auto t0 = clock::now();
+      double t0 = cpu_us();
       for (int i = 0; i < 100; ++i) {
         b.begin_frame(480, 800, true);
         b.clear(eng::Color{20, 30, ++shade, 255});
         b.end_frame();
       }
-      auto t1 = clock::now();
+      double t1 = cpu_us();
       for (int i = 0; i < 100; ++i) {
         if (g->view_y() >= 400) dy = -1;
         if (g->view_y() <= 0) dy = 1;
         g->set_view(0, g->view_y() + dy);
         g->frame();
       }
-      auto t2 = clock::now();
-      floor.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / 100);
-      drag.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / 100);
+      double t2 = cpu_us();
+      floor.push_back((t1 - t0) / 100);
+      drag.push_back((t2 - t1) / 100);
     }
   }
   auto median = [](std::vector<double> v) {

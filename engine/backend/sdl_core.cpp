@@ -287,7 +287,7 @@ Damage SdlCore::finish_frame() {
         long long moved_cost = 0;
         damage_for(best->dx, best->dy, moved, moved_cost);
         if (moved_cost + area(whole) / 4 < still_cost) {
-          shift_frame(best->dx, best->dy);
+          shift_frame(best->dx, best->dy, moved.rects);
           d = std::move(moved);
           redraws = d.rects;
           d.whole = true;  // everything on screen moved
@@ -386,16 +386,34 @@ void SdlCore::damage_for(int dx, int dy, Damage& out, long long& cost) const {
   for (const SDL_Rect& r : rs) cost += area(r);
 }
 
-void SdlCore::shift_frame(int dx, int dy) {
+void SdlCore::shift_frame(int dx, int dy, const std::vector<SDL_Rect>& redrawn) {
   int other = 1 - cur_;
   if (!target_[other]) {
     target_[other].reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw_, fh_));
     if (!target_[other]) return;
   }
+  // Rows drawn again in full need no copy: copy the bands between them.
+  std::vector<char> skip(static_cast<std::size_t>(fh_), 0);
+  for (const SDL_Rect& r : redrawn)
+    if (r.x <= 0 && r.x + r.w >= fw_)
+      for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, fh_); ++y) skip[static_cast<std::size_t>(y)] = 1;
   SDL_SetRenderTarget(ren_.get(), target_[other].get());
   SDL_SetTextureBlendMode(target_[cur_].get(), SDL_BLENDMODE_NONE);
-  SDL_Rect to{dx, dy, fw_, fh_};
-  SDL_RenderCopy(ren_.get(), target_[cur_].get(), nullptr, &to);
+  for (int y = 0; y < fh_;) {
+    if (skip[static_cast<std::size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < fh_ && !skip[static_cast<std::size_t>(end)]) ++end;
+    // Destination rows [y, end) come from source rows [y - dy, end - dy).
+    SDL_Rect src{0, y - dy, fw_, end - y}, whole{0, 0, fw_, fh_}, clipped;
+    if (SDL_IntersectRect(&src, &whole, &clipped)) {
+      SDL_Rect to{clipped.x + dx, clipped.y + dy, clipped.w, clipped.h};
+      SDL_RenderCopy(ren_.get(), target_[cur_].get(), &clipped, &to);
+    }
+    y = end;
+  }
   cur_ = other;
 }
 

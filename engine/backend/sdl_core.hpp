@@ -122,7 +122,8 @@ class SdlCore : public Backend {
   // A move (dx,dy) also pairs operations that moved by it.
   void pair_up(int dx, int dy, std::vector<int>& cur_to_last, std::vector<char>& last_used) const;
   void damage_for(int dx, int dy, Damage& out, long long& area) const;
-  void shift_frame(int dx, int dy);
+  // Moves the kept frame by (dx,dy), leaving out the rows that `redrawn` covers in full width.
+  void shift_frame(int dx, int dy, const std::vector<SDL_Rect>& redrawn);
 
   TTF_Font* font(const FontDesc& fd, int px = 0);
   float spacing(const FontDesc& fd, TTF_Font* f) const;

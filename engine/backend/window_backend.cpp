@@ -12,7 +12,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,7 +53,14 @@ class WindowBackend final : public SdlCore {
     }
     // Opening the sound device and synthesising the sounds take longer than the first frames:
     // both happen on a thread of their own, and what is played meanwhile waits for them.
-    audio_thread_ = std::thread([this] { audio_main(); });
+    // An SDL thread: SDL frees what it keeps per thread (its error text) when the thread ends.
+    audio_thread_ = SDL_CreateThread(
+        [](void* self) {
+          static_cast<WindowBackend*>(self)->audio_main();
+          return 0;
+        },
+        "teka-audio", this);
+    if (!audio_thread_) audio_done_ = true;
     SDL_StopTextInput();  // SDL starts with it on; it belongs to text dialogs only
     next_tick_ = SDL_GetPerformanceCounter();
     drawing_ = true;
@@ -347,7 +353,8 @@ class WindowBackend final : public SdlCore {
   bool audio_ready() {
     if (audio_joined_) return true;
     if (!audio_done_) return false;
-    audio_thread_.join();
+    SDL_WaitThread(audio_thread_, nullptr);
+    audio_thread_ = nullptr;
     audio_joined_ = true;
     audio_ = audio_ok_;
     std::vector<Pending> waiting;
@@ -403,7 +410,8 @@ class WindowBackend final : public SdlCore {
       audio_stop_ = true;
     }
     audio_cv_.notify_all();
-    if (audio_thread_.joinable()) audio_thread_.join();
+    if (audio_thread_) SDL_WaitThread(audio_thread_, nullptr);
+    audio_thread_ = nullptr;
     audio_ = audio_ok_;
     release_drawing();
     win_.reset();
@@ -432,7 +440,7 @@ class WindowBackend final : public SdlCore {
   int freq_ = 44100, channels_ = 2;
   Uint16 format_ = AUDIO_S16SYS;
   std::vector<Sound> sounds_;
-  std::thread audio_thread_;
+  SDL_Thread* audio_thread_ = nullptr;
   std::mutex audio_m_;
   std::condition_variable audio_cv_;
   std::vector<SoundDesc> descs_;
