@@ -48,7 +48,8 @@ void Game::run_contacts() {
   const std::size_t kinds = objects_.size();
   for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
     Instance* a = instances_[i].get();
-    if (!a->alive_ || !a->active_) continue;
+    // Most objects meet nothing: no pass over every other instance for them.
+    if (!a->alive_ || !a->active_ || objects_.def(a->obj_).collides_with.empty()) continue;
     const std::uint8_t* meets = &contacts_[static_cast<std::size_t>(a->obj_) * kinds];
     for (std::size_t j = 0; j < n && a->alive_ && a->active_; ++j) {
       Instance* b = instances_[j].get();

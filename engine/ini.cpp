@@ -76,11 +76,12 @@ std::string read_all(const std::filesystem::path& file, bool* exists) {
   std::ifstream in(file, std::ios::binary);
   if (exists) *exists = static_cast<bool>(in);
   if (!in) return {};
-  std::string text(kMaxFileSize + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  std::size_t n = static_cast<std::size_t>(in.gcount());
-  if (n > kMaxFileSize) return {};
-  text.resize(n);
+  std::string text;
+  char buf[4096];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileSize) return {};
+  }
   return text;
 }
 

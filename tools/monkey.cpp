@@ -1,13 +1,18 @@
 // Monkey run: random input against the real game, headless and in-process, with the game's
 // invariants checked after every frame. A test tool, not part of the game.
 //
-//   teka-monkey --seed N --events N [--save-dir DIR] [--max-frames N]
+//   teka-monkey --seed N --events N [--save-dir DIR] [--max-frames N] [--every-room]
 //
 // An event is one gesture: a tap, a lone press or release, a drag, a hold, a back key, a burst
-// of presses and releases in one frame, or typing an answer. Input comes from the tool's own
-// seeded generator, so one seed always gives the same run; the final checksum (room sequence and
-// globals) shows it. When the game quits it is started again on the same save area, so one run
-// also covers many start-ups over saved progress.
+// of presses and releases in one frame, or playing the room right (typing the answer, turning
+// the pairs, tapping the spots). In the menu the tiles are visited in turn, so every game is
+// played. Input comes from the tool's own seeded generator, so one seed always gives the same
+// run; the final checksum (room sequence and globals) shows it. When the game quits it is started
+// again on the same save area, so one run also covers many start-ups over saved progress.
+//
+// After every frame each score file holds its keeper's saved level (unless the write failed and
+// is due to be tried again), so a lost save is seen the frame it happens. With --every-room the
+// run fails unless it entered every room in room order.
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +37,7 @@
 #include "engine/game.hpp"
 #include "engine/ini.hpp"
 #include "engine/utf8.hpp"
+#include "puzzle_action/cocok/cocok.hpp"
 #include "shell/keepers.hpp"
 #include "shell/state.hpp"
 #include "typed_answer/games.hpp"
@@ -41,14 +47,29 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = eng::InputEvent::Kind;
 
-constexpr float kViewW = 480, kViewH = 800;
 constexpr std::size_t kMaxAnswer = 30;  // characters the answer keyboard accepts
+// Rooms a run with --every-room may miss: the older level select, which no play reaches (only
+// the back key in its own rooms leads there), and the later rooms of the games whose right play
+// `solve()` does not know yet.
+const char* const kMayMiss[] = {
+    "level", "level1", "level2", "level4", "level5", "level6", "level7", "level8", "level9", "level10",
+    "level11",
+    // crossword
+    "soal2", "soal3", "soal4", "soal5", "soal6", "soal7", "soal8", "soal9", "soal10", "soal11", "soal12",
+    "soal13", "soal14", "soal15", "soal16", "soal17", "soal18", "soal19", "soal20", "r_akhir_tts",
+    // flappy quiz
+    "room46", "room47", "room48", "r_akhir_flappy",
+    // survey answers
+    "r_extra_kinrow",
+};
+const char* const kSpots[] = {"o_dif_benar_1", "o_dif_benar_2", "o_dif_benar_3"};  // find-the-difference
 
 struct Options {
   std::uint64_t seed = 1;
   std::int64_t events = 10000;
   std::string save_dir;
   std::int64_t max_frames = -1;
+  bool every_room = false;
 };
 
 struct Violation : std::runtime_error {
@@ -86,6 +107,13 @@ class Monkey {
       for (const auto& in : room.instances) coin = coin || in.object == "o_coin";
       room_has_coin_.push_back(coin);
     }
+    const auto& rows = teka::keeper_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      keeper_ids_.push_back(rt_.objects.id(rows[i].name));
+      row_of_file_[rows[i].file] = i;
+    }
+    on_disk_.resize(rows.size());
+    pending_.resize(rows.size());
   }
 
   // Returns the exit code.
@@ -109,6 +137,16 @@ class Monkey {
     }
     check_save_area();
     report();
+    if (o_.every_room) {
+      std::string missing;
+      for (const auto& room : rt_.assets.room_order())
+        if (!visits_.count(room) && std::find(std::begin(kMayMiss), std::end(kMayMiss), room) == std::end(kMayMiss))
+          missing += " " + room;
+      if (!missing.empty()) {
+        std::cerr << "teka-monkey: seed " << o_.seed << ": rooms never entered:" << missing << "\n";
+        return 1;
+      }
+    }
     return 0;
   }
 
@@ -133,6 +171,11 @@ class Monkey {
     game_->log().keep_in_memory(true);
     game_->start();
     sum_.str("start");
+    const auto& rows = teka::keeper_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      on_disk_[i] = disk_value(rows[i].file);
+      pending_[i] = false;
+    }
     after_frame();
   }
 
@@ -146,19 +189,27 @@ class Monkey {
     }
   }
 
-  // The save area changes only through the game's writes and the keepers' start-up, so it is
-  // read again after exactly those frames rather than after every one.
+  // The save area changes only through the game's writes and the keepers' start-up, so a score
+  // file is read after each write of it, and all of them at start-up and whenever the menu is
+  // entered; what they hold is compared with the keepers after every frame.
   void after_frame() {
-    bool entered_global = false, wrote = false;
+    bool entered_global = false, entered = false;
     for (const auto& e : game_->log().entries()) {
       if (e.event == "room") {
         ++visits_[e.name];
+        entered_at_ = e.frame;
         sum_.str(e.name);
         sum_.num(static_cast<std::int64_t>(game_->frame_number()));
         if (e.name == "r_global") entered_global = true;
+        if (e.name == "r_global" || e.name == "RMENU") entered = true;
       } else if (e.event == "write") {
-        check_written(e.name, e.value);
-        wrote = true;
+        auto row = row_of_file_.find(e.name);
+        if (e.ok) check_written(e.name, e.value);
+        else ++failed_writes_;
+        if (row != row_of_file_.end()) {
+          pending_[row->second] = !e.ok;
+          on_disk_[row->second] = disk_value(e.name);
+        }
       } else if (e.event == "dialog" || e.event == "message") {
         ++dialogs_seen_;
       }
@@ -166,7 +217,8 @@ class Monkey {
     game_->log().clear();
     check_invariants();
     if (entered_global) check_loaded_progress();
-    if (entered_global || wrote) check_save_area();
+    if (entered) check_save_area();
+    check_progress_kept();
   }
 
   [[noreturn]] void fail(const std::string& what) const { throw Violation(where() + ": " + what); }
@@ -175,8 +227,9 @@ class Monkey {
 
   void check_invariants() {
     const teka::State& G = teka::G;
+    // The answer keyboard's limit; the crossword's letter tiles type with none.
     std::size_t len = eng::utf8::length(G.isi);
-    if (len > kMaxAnswer)
+    if (len > kMaxAnswer && play_here() == Play::Typed)
       fail("the typed answer holds " + std::to_string(len) + " characters (at most " + std::to_string(kMaxAnswer) +
            "): \"" + G.isi + "\"");
     int ix = game_->room_index();
@@ -203,6 +256,25 @@ class Monkey {
     ++writes_;
   }
 
+  double disk_value(const std::string& file) const {
+    return eng::ini::read_real(save_ / file, "score", "highscore");
+  }
+
+  // Every live keeper's saved level is in its file: a keeper that rose without writing, or whose
+  // write did not land and is not being tried again, loses the player's progress. A saved level
+  // of 0 or 1 is the start of a game whatever the file holds: a game started over after its last
+  // level keeps the higher level in its file until the next rise, and a tile may turn 0 into 1.
+  void check_progress_kept() {
+    const auto& rows = teka::keeper_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (pending_[i] || keeper_ids_[i] < 0 || !game_->first(keeper_ids_[i])) continue;
+      double saved = *rows[i].saved, disk = on_disk_[i];
+      if (disk == saved || saved <= 1) continue;
+      fail("progress lost: " + rows[i].name + " holds saved level " + fmt(saved) + " but " + rows[i].file +
+           " holds " + fmt(disk));
+    }
+  }
+
   // Every file in the save area reads without fault, and every score file the game wrote holds
   // what it wrote last.
   void check_save_area() {
@@ -217,6 +289,12 @@ class Monkey {
       if (*v != w->second) fail(name + " reads " + fmt(*v) + " but the game last wrote " + fmt(w->second));
     }
     if (ec) fail("cannot list the save area " + save_.string() + ": " + ec.message());
+    const auto& rows = teka::keeper_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      double now = disk_value(rows[i].file);
+      if (now != on_disk_[i])
+        fail(rows[i].file + " changed to " + fmt(now) + " from " + fmt(on_disk_[i]) + " without a write");
+    }
   }
 
   // Right after start-up the keepers hold what the files hold: progress survives a restart.
@@ -253,6 +331,10 @@ class Monkey {
     float x, y;
   };
 
+  // The screen: the current room's view (taller in some play rooms).
+  float vw() const { return static_cast<float>(game_->view_w()); }
+  float vh() const { return static_cast<float>(game_->view_h()); }
+
   // Mostly a point inside an instance the player can see (what a finger aims at), else anywhere.
   Point target() {
     if (chance(0.8)) {
@@ -261,7 +343,7 @@ class Monkey {
         eng::RectF b = in.bbox();
         if (b.w <= 0 || b.h <= 0) return;
         float x0 = std::max(0.0f, game_->to_view_x(b.x)), y0 = std::max(0.0f, game_->to_view_y(b.y));
-        float x1 = std::min(kViewW, game_->to_view_x(b.x + b.w)), y1 = std::min(kViewH, game_->to_view_y(b.y + b.h));
+        float x1 = std::min(vw(), game_->to_view_x(b.x + b.w)), y1 = std::min(vh(), game_->to_view_y(b.y + b.h));
         if (x1 > x0 && y1 > y0) boxes_.push_back({x0, y0, x1 - x0, y1 - y0});
       });
       if (!boxes_.empty()) {
@@ -269,13 +351,24 @@ class Monkey {
         return {uniform(b.x, b.x + b.w), uniform(b.y, b.y + b.h)};
       }
     }
-    return {uniform(0, kViewW), uniform(0, kViewH)};
+    return {uniform(0, vw()), uniform(0, vh())};
   }
 
   void send_event() {
     ++events_;
     sum_.num(static_cast<std::int64_t>(game_->frame_number()));
-    int r = pick(100);
+    double right = solve_chance();
+    if (right > 0 && chance(right)) {
+      solve();
+      step(pick(4));
+      return;
+    }
+    if (game_->room_name() == "RMENU" && chance(0.7)) {
+      visit_menu_item();
+      step(pick(4));
+      return;
+    }
+    int r = pick(94);
     if (r < 46) {
       tap(target());
     } else if (r < 54) {
@@ -290,16 +383,68 @@ class Monkey {
       hold();
     } else if (r < 88) {
       push(Kind::Back);
-    } else if (r < 94) {
+    } else {
       // Several events in one frame, as a fast finger gives.
       for (int i = 0, n = 2 + pick(4); i < n; ++i) {
         Point p = target();
         push(pick(2) ? Kind::Press : Kind::Release, p.x, p.y);
       }
-    } else {
-      if (!solve()) tap(target());
     }
     step(pick(4));
+  }
+
+  // Whether any instance with a box covers the screen point.
+  bool instance_at(float x, float y) {
+    bool hit = false;
+    game_->for_each_instance([&](eng::Instance& in) {
+      eng::RectF b = in.bbox();
+      float x0 = game_->to_view_x(b.x), y0 = game_->to_view_y(b.y);
+      hit = hit || (b.w > 0 && b.h > 0 && x >= x0 && x < x0 + b.w && y >= y0 && y < y0 + b.h);
+    });
+    return hit;
+  }
+
+  // The menu's tiles and buttons in turn, the least visited first, scrolled into view with a
+  // drag when needed: the games far down the menu get played as often as the first ones.
+  void visit_menu_item() {
+    // A release that came with the menu may have started a tile already: let it.
+    if (game_->frame_number() - entered_at_ < 20) {
+      step(static_cast<int>(20 - (game_->frame_number() - entered_at_)));
+      return;
+    }
+    eng::Instance* best = nullptr;
+    std::int64_t fewest = 0;
+    game_->for_each_instance([&](eng::Instance& in) {
+      eng::RectF b = in.bbox();
+      if (b.w <= 0 || b.h <= 0) return;
+      std::int64_t n = menu_visits_[in.object_name()];
+      if (!best || n < fewest) best = &in, fewest = n;
+    });
+    if (!best) return;
+    eng::RectF b = best->bbox();
+    float x = std::clamp(game_->to_view_x(b.x + b.w / 2), 1.0f, vw() - 1);
+    float y = game_->to_view_y(b.y + b.h / 2);
+    if (y < 40 || y > vh() - 40) {
+      // A scroll beside the tiles where there is room, and slow: a short drag or one that starts
+      // on the background counts as a tap on the tile it ends on and would start that game.
+      float d = std::clamp(y - vh() / 2, -vh() + 240, vh() - 240);
+      float from = vh() / 2 + d / 2, to = vh() / 2 - d / 2;
+      for (float cx : {vw() - 3, 3.0f})
+        if (!instance_at(cx, from) && !instance_at(cx, to)) {
+          x = cx;
+          break;
+        }
+      push(Kind::Press, x, from);
+      for (int i = 1; i <= 10; ++i) {
+        push(Kind::Move, x, from - d * static_cast<float>(i) / 10);
+        step(1);
+      }
+      push(Kind::Release, x, to);
+      return;
+    }
+    ++menu_visits_[best->object_name()];
+    tap({x, y});
+    step(20);  // a tile opens its game a moment after the tap
   }
 
   void tap(Point p) {
@@ -321,12 +466,12 @@ class Monkey {
       });
       if (!all.empty()) {
         const eng::RectF& r = all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
-        float d = std::clamp(game_->to_view_y(r.y + r.h / 2) - kViewH / 2, -kViewH + 40, kViewH - 40);
-        p = {uniform(0, kViewW), kViewH / 2 + d / 2};
-        to = {p.x + uniform(-20, 20), kViewH / 2 - d / 2};
+        float d = std::clamp(game_->to_view_y(r.y + r.h / 2) - vh() / 2, -vh() + 40, vh() - 40);
+        p = {uniform(0, vw()), vh() / 2 + d / 2};
+        to = {p.x + uniform(-20, 20), vh() / 2 - d / 2};
       }
     } else if (chance(0.5)) {
-      to = {std::clamp(p.x + uniform(-60, 60), 0.0f, kViewW - 1), uniform(0, kViewH)};
+      to = {std::clamp(p.x + uniform(-60, 60), 0.0f, vw() - 1), uniform(0, vh())};
     }
     push(Kind::Press, p.x, p.y);
     step(pick(2));
@@ -346,13 +491,15 @@ class Monkey {
     push(Kind::Release, p.x, p.y);
   }
 
-  // Taps an instance's centre, press and release in one frame; false when the room has none.
+  // Taps an instance's centre, press and release in one frame; false when the room has none or
+  // its centre is off the screen, where no finger reaches.
   bool tap_object(const std::string& name) {
     eng::ObjId id = game_->object_id(name);
     eng::Instance* in = id < 0 ? nullptr : game_->first(id);
     if (!in) return false;
     eng::RectF b = in->bbox();
     float x = game_->to_view_x(b.x + b.w / 2), y = game_->to_view_y(b.y + b.h / 2);
+    if (x < 0 || x >= vw() || y < 0 || y >= vh()) return false;
     push(Kind::Press, x, y);
     push(Kind::Release, x, y);
     step(1);
@@ -367,23 +514,76 @@ class Monkey {
     return std::string("X") + c + "_new";
   }
 
-  // In a typed-answer play room, sometimes types the right answer and checks it, so runs reach
-  // later levels, the relays and the end of each game instead of circling level 1.
-  bool solve() {
-    for (const auto& g : teka::typed_games()) {
-      if (g.play_room != game_->room_name() || g.check == teka::Check::Own) continue;
-      std::string answer = *g.answer;
-      if (answer.empty() || game_->halted()) return false;
-      if (chance(0.2)) answer.pop_back();  // a near miss
-      for (std::size_t n = eng::utf8::length(teka::G.isi); n > 0 && !game_->ended(); --n)
-        if (!tap_object("o_penghapus_write")) return true;
-      for (char c : answer)
-        if (game_->ended() || game_->dialog_open() || !tap_object(key_object(c))) return true;
-      if (!game_->ended()) tap_object(g.check_obj);
-      ++solves_;
-      return true;
+  // ---------------------------------------------------------------- playing a room right
+
+  enum class Play { None, Typed, Cards, Spots };
+
+  // What the right play of the current room is, where the monkey knows one.
+  Play play_here() const {
+    const std::string& room = game_->room_name();
+    for (const auto& g : teka::typed_games())
+      if (g.play_room == room) return Play::Typed;
+    const auto& cards = teka::cocok::rooms();
+    if (std::find(cards.begin(), cards.end(), room) != cards.end()) return Play::Cards;
+    if (game_->first(game_->object_id(kSpots[0]))) return Play::Spots;
+    return Play::None;
+  }
+
+  // Chance per event of playing the current room right: often enough that runs reach the later
+  // levels, the relays and the end of each game instead of circling level 1, seldom enough that
+  // the random input still gets its turn.
+  double solve_chance() const {
+    switch (play_here()) {
+      case Play::Typed: return 0.06;
+      case Play::Cards: return 0.1;
+      case Play::Spots: return 0.35;  // three wrong taps lose the room
+      case Play::None: break;
     }
-    return false;
+    return 0;
+  }
+
+  bool interrupted(const std::string& room) const {
+    return game_->ended() || game_->dialog_open() || game_->room_name() != room;
+  }
+
+  void solve() {
+    std::string room = game_->room_name();
+    ++solves_;
+    switch (play_here()) {
+      case Play::Typed:
+        for (const auto& g : teka::typed_games())
+          if (g.play_room == room) return solve_typed(g);
+        return;
+      case Play::Cards:
+        // Both cards of each pair still on the board, one pair after the other.
+        for (const auto& p : teka::cocok::pairs()) {
+          std::string a = std::string("o_") + p.key + "_a", b = std::string("o_") + p.key + "_b";
+          eng::Instance* card = game_->first(game_->object_id(a));
+          if (!card || card->y >= teka::cocok::kOffBoard) continue;
+          if (interrupted(room) || !tap_object(a) || interrupted(room) || !tap_object(b)) return;
+          step(4);
+        }
+        return;
+      case Play::Spots:
+        for (const char* spot : kSpots) {
+          if (interrupted(room) || !tap_object(spot)) return;
+          step(1);
+        }
+        return;
+      case Play::None: return;
+    }
+  }
+
+  // Types the answer (now and then one character short) and checks it.
+  void solve_typed(const teka::TypedGame& g) {
+    std::string answer = *g.answer;
+    if (answer.empty() || game_->halted()) return;
+    if (chance(0.2)) answer.pop_back();  // a near miss
+    for (std::size_t n = eng::utf8::length(teka::G.isi); n > 0 && !game_->ended(); --n)
+      if (!tap_object("o_penghapus_write")) return;
+    for (char c : answer)
+      if (game_->ended() || game_->dialog_open() || !tap_object(key_object(c))) return;
+    if (!game_->ended()) tap_object(g.check_obj);
   }
 
   void answer_dialog() {
@@ -424,10 +624,12 @@ class Monkey {
     for (const auto& g : teka::typed_games()) c.str(*g.answer);
     c.num(frames_);
     std::cout << "teka-monkey: seed " << o_.seed << ": " << events_ << " events (" << inputs_ << " input events, "
-              << solves_ << " typed answers, " << answers_ << " dialog answers), " << frames_ << " frames, "
-              << restarts_ << " restarts, " << writes_ << " score writes, " << dialogs_seen_ << " dialogs\n";
+              << solves_ << " rooms played right, " << answers_ << " dialog answers), " << frames_ << " frames, "
+              << restarts_ << " restarts, " << writes_ << " score writes (" << failed_writes_ << " failed), " << dialogs_seen_ << " dialogs\n";
     std::cout << "rooms reached:\n";
     for (const auto& [name, n] : visits_) std::cout << "  " << name << " " << n << "\n";
+    std::cout << "menu items tapped in turn:\n";
+    for (const auto& [name, n] : menu_visits_) std::cout << "  " << name << " " << n << "\n";
     std::cout << "highest level counter:\n";
     const auto& games = teka::typed_games();
     for (std::size_t i = 0; i < games.size() && i < best_.size(); ++i)
@@ -447,18 +649,26 @@ class Monkey {
   std::vector<eng::RectF> boxes_;
 
   std::int64_t events_ = 0, inputs_ = 0, frames_ = 0, restarts_ = 0, answers_ = 0, solves_ = 0, writes_ = 0;
-  std::int64_t dialogs_seen_ = 0, answers_in_a_row_ = 0;
-  std::map<std::string, std::int64_t> visits_;
+  std::int64_t dialogs_seen_ = 0, answers_in_a_row_ = 0, failed_writes_ = 0, entered_at_ = 0;
+  std::map<std::string, std::int64_t> visits_, menu_visits_;
+  std::vector<eng::ObjId> keeper_ids_;         // per keeper row
+  std::map<std::string, std::size_t> row_of_file_;  // score file → keeper row
+  std::vector<double> on_disk_;                     // per keeper row: what its file holds
+  std::vector<bool> pending_;                       // per keeper row: its last write failed
   std::map<std::string, double> written_;  // score file → value last written
   std::vector<double> best_;  // highest level counter seen, per typed-answer game
   Checksum sum_;
 };
 
-const char* kUsage = "usage: teka-monkey --seed N --events N [--save-dir DIR] [--max-frames N]\n";
+const char* kUsage = "usage: teka-monkey --seed N --events N [--save-dir DIR] [--max-frames N] [--every-room]\n";
 
 bool parse_args(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--every-room") {
+      o.every_room = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const char* v = argv[++i];
     if (a == "--seed") {
