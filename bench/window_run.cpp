@@ -148,6 +148,7 @@ int window_run_main(int argc, char** argv) {
     go.seed = 7;
     eng::Game game(*backend, rt.assets, rt.objects, go);
     game.start();
+    if (trace) std::fprintf(stderr, "started %.1f\n", now_ms() - launched);
 
     double first_content = -1, menu_at = -1, idle_from = -1, cpu_from = 0, longest = 0;
     long long longest_no = 0;

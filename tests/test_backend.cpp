@@ -551,3 +551,34 @@ TEST(HeadlessBackend, RedrawingOnlyWhatChangedMatchesAFullRedraw) {
     ASSERT_EQ(a.px, b.px) << "step " << n;
   }
 }
+
+// A still frame after the window was resized is shown again, whole, at the new size; a frame in
+// which nothing changed leaves the window as it was.
+TEST_F(WindowBackend, ResizeShowsTheStillFrameAgainAtTheNewSize) {
+  auto frame = [&] {
+    b->begin_frame(480, 800, true);
+    b->clear(kWhite);
+    b->fill_rect(0, 0, 240, 400, kBlue, 1);
+    b->end_frame();
+  };
+  frame();
+  SDL_Window* win = window();
+  ASSERT_NE(win, nullptr);
+  SDL_SetWindowSize(win, 300, 700);  // narrower than the view: bars above and below
+  std::vector<eng::InputEvent> ignored;
+  b->poll_events(ignored);
+  frame();  // the same drawing as before
+  Bitmap shot = capture(*b);
+  ASSERT_EQ(shot.w, 300);
+  EXPECT_EQ(shot.h, 500);
+  EXPECT_TRUE(near(px(shot, 60, 100), kBlue));
+  EXPECT_TRUE(near(px(shot, 240, 400), kWhite));
+  SDL_Surface* ws = SDL_GetWindowSurface(win);
+  ASSERT_NE(ws, nullptr);
+  ASSERT_EQ(ws->h, 700);
+  Uint32 bar = 0;
+  SDL_LockSurface(ws);
+  std::memcpy(&bar, static_cast<Uint8*>(ws->pixels) + 50 * ws->pitch + 150 * 4, 4);
+  SDL_UnlockSurface(ws);
+  EXPECT_EQ(bar & 0xFFFFFF, 0u);  // the bar is black
+}
