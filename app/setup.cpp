@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "choice_quiz/games.hpp"
+#include "choice_quiz/tables.hpp"
 #include "puzzle_action/cocok/cocok.hpp"
 #include "puzzle_action/dif/dif.hpp"
 #include "crossword/crossword.hpp"
@@ -50,6 +52,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   susun::register_objects(reg);
   register_survey(reg);
   puzzle::register_objects(reg);
+  register_choice_quiz(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
@@ -84,6 +87,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
     if (rt.assets.room("room45")) load_flappy_content(content);
     susun::load_content(content);
     if (rt.assets.room("r_kinrow")) load_survey_content(content);
+    choice::load_choice_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }
@@ -93,6 +97,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   };
   for (const auto& g : typed_games()) need(g.play_room, g.table != nullptr, g.content_file);
   need(susun::kPlayRoom, susun::table() != nullptr, susun::kContentFile);
+  for (const choice::QuizTable* t : choice::choice_tables()) need(t->play_room, t->table != nullptr, t->file);
 }
 
 void reset_globals() {

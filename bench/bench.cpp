@@ -208,6 +208,22 @@ void BM_PuzzleRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PuzzleRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of the millionaire room: the background scrolls, so every frame is drawn anew,
+// with the question, the ladder, the four choices and all three lifelines showing.
+void BM_MillionaireRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_millionaire");
+  teka::G.soalm = 12;
+  teka::G.coins = 20;
+  for (const char* l : {"o_petunjuk_millionaire5050", "o_petunjuk_millionaireAudience", "o_petunjuk_millionaireFriend"}) {
+    g->tap_object(l);
+    g->frame();
+  }
+  g->set_rasterise(true);
+  for (int i = 0; i < 200; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_MillionaireRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {

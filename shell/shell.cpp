@@ -463,18 +463,21 @@ const KeyRow kKeys[] = {
 
 }  // namespace
 
-void start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
+bool start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
                           const std::function<bool(double)>& all_solved, double reset) {
   double s = saved;
   if (s == 0 || s == 1) {
     level = 1;
     g.room_goto(room);
-  } else if (s >= 2 && s <= last && s == std::floor(s)) {
+    return true;
+  }
+  if (s >= 2 && s <= last && s == std::floor(s)) {
     level = s;
     g.room_goto(room);
-  } else if (all_solved(s)) {
-    saved = reset;
+    return true;
   }
+  if (all_solved(s)) saved = reset;
+  return false;
 }
 
 void register_tile(eng::ObjectRegistry& reg, const TileRow& row) {

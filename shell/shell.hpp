@@ -49,8 +49,9 @@ struct TileRow {
 void register_tile(eng::ObjectRegistry& reg, const TileRow& row);
 
 // Tile start for a game with one play room: saved 0/1 → level 1; 2..N → that level;
-// `all_solved(saved)` → saved = reset (memory only), stay; anything else: nothing.
-void start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
+// `all_solved(saved)` → saved = reset (memory only), stay; anything else: nothing. True when it
+// enters the play room.
+bool start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
                           const std::function<bool(double)>& all_solved, double reset);
 
 }  // namespace teka

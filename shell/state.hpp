@@ -7,6 +7,7 @@ namespace teka {
 struct State {
   // Shared by every game.
   std::string isi;        // the typed answer
+  std::string isi_2;      // the brain duel's second player's typed answer
   double coins = 0;       // the coin purse, kept within 0..20 by the coin display
   double high_coins = 0;  // the best balance, saved in "coins.ini"
   double geser = 0, klik_geser = 0;  // tap-versus-drag rule
@@ -38,6 +39,7 @@ struct State {
   double soalm = 0, highm = 0, b = 0, skorjawabanm = 0;
   double soalc = 0, highc = 0, nyawac = 0;
   double skorBS = 0, highBS = 0, nyawaBS = 0;
+  std::string jawabanm, jawabanc, jawabanBS;  // the current question's right letter
   double buka = 0, high_buka = 0;
   double benar_1 = 0, benar_2 = 0, nyawa_1 = 0, nyawa_2 = 0, soal_1 = 0, soal_2 = 0;
   double berakhir_1 = 0, berakhir_2 = 0, total_berakhir = 0;

@@ -21,6 +21,8 @@ std::vector<std::string> check_drov(const teka::ContentTable& t);     // tests/c
 std::vector<std::string> check_hitung(const teka::ContentTable& t, const std::string& pictures = "");  // tests/content_rules_hitung.cpp; pictures: sprite JSON text, "" reads assets/sprites/hitung.json
 std::vector<std::string> check_susun(const teka::ContentTable& t);    // tests/content_rules_susun.cpp
 
+std::vector<std::string> check_millionaire(const teka::ContentTable& t);  // tests/content_rules_millionaire.cpp
+
 // Shared helpers.
 std::string spell(const std::string& answer);  // "AB CD" -> "A B  C D"
 bool caps_words(const std::string& s);         // capital words joined by single blanks

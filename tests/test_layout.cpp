@@ -20,6 +20,7 @@
 #include <functional>
 #include <sstream>
 
+#include "choice_quiz/tables.hpp"
 #include "crossword/puzzles.hpp"
 #include "engine/textlayout.hpp"
 #include "puzzle_action/puzzle/puzzle.hpp"
@@ -576,6 +577,56 @@ Row puzzle_row() {
   return row;
 }
 
+// ---------------------------------------------------------------- millionaire quiz
+
+int longest_question(const teka::ContentTable& t) {
+  int best = 1;
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t.rows()[i].question.size() > t.rows()[best - 1].question.size()) best = static_cast<int>(i) + 1;
+  return best;
+}
+
+Row millionaire_row() {
+  Row row;
+  row.game = "millionaire";
+  row.panels = {kCoinPill,
+                {"OBJ_SOAL", "", {16, 20, 264, 178}, "the question panel"},
+                {"O_PILIHAN", kOther, {22, 439, 400, 272}, "the answer bars"},
+                {"o_petunjuk_millionaireAudience", "", {0, 200, 272, 64}, "the space under the question"},
+                {"o_petunjuk_millionaireFriend", "", {0, 266, 272, 60}, "the space under the question"}};
+  const Read choices{"O_PILIHAN", kOther}, question{"OBJ_SOAL", ""};
+  auto enter = [](Harness& h, int q) {
+    h.g().soalm = q;
+    h.game().room_goto("r_millionaire");
+    h.step(140);  // the question typed out
+  };
+  row.states = {
+      {"longest question", [enter](Harness& h) { enter(h, longest_question(*teka::choice::millionaire_table().table)); },
+       {question, choices}, ""},
+      {"every lifeline",
+       [](Harness& h) {
+         h.g().coins = 20;
+         for (const char* l : {"o_petunjuk_millionaire5050", "o_petunjuk_millionaireAudience", "o_petunjuk_millionaireFriend"}) {
+           h.tap(l);
+           h.step();
+         }
+       },
+       {question, choices, {"o_petunjuk_millionaireAudience", ""}, {"o_petunjuk_millionaireFriend", ""}}, ""},
+      {"wrong answer blinking",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.tap(teka::choice::millionaire_table().table->row(40)->answer == "A" ? "O_B_Millionaire" : "O_A_Millionaire");
+         h.step(2);
+         h.tap("o_cek_gandam");
+         h.step(16);
+       },
+       // The chosen letter is drawn twice at one place (choice board and answer key): not read here.
+       {question, choices}, ""},
+  };
+  for (const State& st : coin_states()) row.states.push_back(st);
+  return row;
+}
+
 std::vector<Row> rows() {
   std::vector<Row> v;
   v.push_back(crossword_row());
@@ -678,6 +729,7 @@ std::vector<Row> rows() {
   };
   for (const State& st : coin_states()) kinrow.states.push_back(st);
   v.push_back(kinrow);
+  v.push_back(millionaire_row());
   return v;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the room layouts that share one design: the main menu with its tile grid, the
-typed-answer play and relay rooms with their keyboard, the card rooms and the twenty crossword
-puzzle rooms (from content/tts.json). Hand-made rooms stay as they are.
+typed-answer play and relay rooms with their keyboard, the card rooms, the twenty crossword
+puzzle rooms (from content/tts.json) and the choice quizzes' rooms. Hand-made rooms stay as they
+are.
 
     tools/make_rooms.py
 """
@@ -169,6 +170,7 @@ def menu():
     names = set(TILES)
     built = {t["tile"] for t in TYPED if ready(t)}
     built |= {tile for tile, room in OTHER_TILES.items() if os.path.exists(os.path.join(ROOMS, room + ".json"))}
+    built |= {c["tile"] for c in CHOICE if has_table(c["table"])}
     room["instances"] = [i for i in room["instances"] if i["object"] not in names and i["object"] not in FOOTER]
     placed = [tile for tile in TILES if tile in built]
     for n, tile in enumerate(placed):
@@ -313,9 +315,37 @@ def crossword():
               "instances": [inst("obackk2", 0, 0)]})
     place_in_order(["level"] + levels)
 
+# Choice quizzes: tile, question table, play room, relay room, background, the play room's
+# instances in creation order (which sets the drawing order, and with it the font the friend's
+# line takes: the one the answer-key object set just before) and the relay room's. The chosen
+# letter, drawn 500 below the choice board and the answer key, stands between the purse and the
+# check.
+MIL_BUTTON_Y = [456 - 17, 528 - 17, 600 - 17, 672 - 17]  # bars round the choice texts
+CHOICE = [
+    dict(tile="o_main_millionaire", table="millionaire", play="r_millionaire", relay="r_extra_millionaire",
+         bg={"color": "#141046", "sprite": "spr_bg_millionaire", "tiled": True, "vspeed": 0.5},
+         insts=[("OBJ_SOAL", 16, 20), ("o_papan_mil", 280, 20), ("o_indikator_uang", 309, 333)]
+         + [("O_%s_Millionaire" % l, 22, y) for l, y in zip("ABCD", MIL_BUTTON_Y)]
+         + [("o_petunjuk_millionaire5050", 402, 24), ("o_petunjuk_millionaireAudience", 402, 108),
+            ("O_PILIHAN", 0, 238), ("o_jawaban_gandam", 0, 238), ("o_petunjuk_millionaireFriend", 402, 192),
+            ("o_cek_gandam", 300, 726), ("o_coin", 12, 726), ("OBACKTOMENU", 0, 0)],
+         relay_insts=[("o_lanjut_million", 0, 0)]),
+]
+
+
+def choice():
+    for c in CHOICE:
+        if not has_table(c["table"]):
+            continue
+        for name, insts in ((c["play"], c["insts"]), (c["relay"], c["relay_insts"])):
+            save({"name": name, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+                  "background": c["bg"], "instances": [inst(*e) for e in insts]})
+        place_in_order([c["play"], c["relay"]])
+
 
 if __name__ == "__main__":
     card_rooms()
     crossword()
     menu()
     typed()
+    choice()

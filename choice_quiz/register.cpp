@@ -1,0 +1,11 @@
+#include "choice_quiz/answer_buttons.hpp"
+#include "choice_quiz/games.hpp"
+
+namespace teka {
+
+void register_choice_quiz(eng::ObjectRegistry& reg) {
+  choice::register_answer_buttons(reg);
+  choice::register_millionaire(reg);
+}
+
+}  // namespace teka

@@ -1,0 +1,36 @@
+// The millionaire texts fit their places: every question within its panel, every choice within
+// its bar, the poll and the friend's line beside the ladder.
+#include <gtest/gtest.h>
+
+#include "choice_quiz/tables.hpp"
+#include "engine/textlayout.hpp"
+#include "tests/harness.hpp"
+
+using teka::choice::millionaire_table;
+
+namespace {
+
+float width(const char* font, std::string_view s) {
+  return test::headless_backend().text_width(*test::runtime().assets.font(font), s);
+}
+
+std::size_t lines(const char* font, const std::string& text, float wrap) {
+  return eng::layout_lines(text, wrap, [&](std::string_view s) { return width(font, s); }).size();
+}
+
+}  // namespace
+
+TEST(MillionaireLayout, TextsFitTheirPlaces) {
+  test::runtime();
+  const auto* t = millionaire_table().table;
+  ASSERT_NE(t, nullptr);
+  for (std::size_t i = 0; i < t->size(); ++i) {
+    const auto& r = t->rows()[i];
+    SCOPED_TRACE("question " + std::to_string(i + 1));
+    // The number and four lines of question stand inside the panel (top 30, bottom 198).
+    EXPECT_LE(lines("ffdrov_besar", r.question, 250), 5u) << r.question;
+    for (const char* k : {"a", "b", "c", "d"}) EXPECT_LE(width("default", r.extra.at(k)), 290) << r.extra.at(k);
+    for (auto& l : eng::split_hash_lines(r.extra.at("poll"))) EXPECT_LE(width("FCOMIC", l) * 0.8, 250) << l;
+    for (auto& l : eng::split_hash_lines(r.extra.at("friend"))) EXPECT_LE(width("default", l), 262) << l;  // within the room's left edge
+  }
+}
