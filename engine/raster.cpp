@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Shapes are drawn by coverage: each pixel gets the fraction of its area inside the shape (analytic
@@ -36,6 +37,24 @@ inline void blend(std::uint8_t* d, float r, float g, float b, float a) {
   d[2] = static_cast<std::uint8_t>((b * a + d[2] * k) * inv + 0.5f);
   d[3] = static_cast<std::uint8_t>(oa * 255.0f + 0.5f);
 }
+
+// Blending one colour at one opacity onto equal pixels gives equal pixels: along a row of a flat
+// or vertically graded area the blend is worked out once and reused.
+struct BlendMemo {
+  std::uint32_t in = 0, out = 0;
+  float a = -1;
+  void apply(std::uint8_t* d, float r, float g, float b, float alpha) {
+    std::uint32_t v;
+    std::memcpy(&v, d, 4);
+    if (alpha == a && v == in) {
+      std::memcpy(d, &out, 4);
+      return;
+    }
+    blend(d, r, g, b, alpha);
+    in = v, a = alpha;
+    std::memcpy(&out, d, 4);
+  }
+};
 
 // The colour at a point: flat or a two-colour gradient across a box.
 struct Paint {
@@ -92,12 +111,18 @@ void paint_box(Bitmap& bm, const Box& b, const Paint& paint, Cov cov) {
     float py = y + 0.5f;
     if (paint.gradient && !paint.horizontal) paint.at(0, py, col);
     std::uint8_t* row = bm.at(0, y);
+    BlendMemo memo;
+    const bool across = paint.gradient && paint.horizontal;
     for (int x = b.x0; x < b.x1; ++x) {
       float px = x + 0.5f;
       float c = cov(px, py);
       if (c <= 0.0f) continue;
-      if (paint.gradient && paint.horizontal) paint.at(px, py, col);
-      blend(row + x * 4, col[0], col[1], col[2], col[3] * c);
+      if (across) {
+        paint.at(px, py, col);
+        blend(row + x * 4, col[0], col[1], col[2], col[3] * c);
+      } else {
+        memo.apply(row + x * 4, col[0], col[1], col[2], col[3] * c);
+      }
     }
   }
 }
@@ -212,10 +237,18 @@ Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
       if (wgt > 0) offs.push_back({dy * out.w + dx, wgt});
     }
   std::vector<float> a(static_cast<std::size_t>(out.w) * out.h, 0.0f);
+  // A solid pixel whose eight neighbours are solid too adds nothing: wherever it reaches, one of
+  // them is nearer, and (from 1.5 pixels of growth on) covers the pixel itself in full as well.
+  const bool skip_inner = r >= 1.5f;
+  auto solid = [&](int x, int y) { return src.at(x, y)[3] == 255; };
   for (int y = 0; y < src.h; ++y)
     for (int x = 0; x < src.w; ++x) {
       float sa = src.at(x, y)[3] * (1.0f / 255.0f);
       if (sa <= 0) continue;
+      if (skip_inner && x > 0 && y > 0 && x + 1 < src.w && y + 1 < src.h && solid(x, y) && solid(x - 1, y - 1) &&
+          solid(x, y - 1) && solid(x + 1, y - 1) && solid(x - 1, y) && solid(x + 1, y) && solid(x - 1, y + 1) &&
+          solid(x, y + 1) && solid(x + 1, y + 1))
+        continue;
       float* centre = &a[static_cast<std::size_t>(y + g) * out.w + (x + g)];
       for (const Off& o : offs) {
         float v = sa * o.wgt;
@@ -394,9 +427,10 @@ void fill_polygon(Bitmap& bm, const std::vector<float>& pts, Color c) {
     }
     if (!any) continue;
     std::uint8_t* row = bm.at(0, y);
+    BlendMemo memo;
     for (int k = 0; k < bw; ++k) {
       float cov = std::min(acc[static_cast<std::size_t>(k)], 1.0f);
-      if (cov > 0) blend(row + (b.x0 + k) * 4, c.r, c.g, c.b, c.a * (1.0f / 255.0f) * cov);
+      if (cov > 0) memo.apply(row + (b.x0 + k) * 4, c.r, c.g, c.b, c.a * (1.0f / 255.0f) * cov);
     }
   }
 }
@@ -548,6 +582,7 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       const float* t10 = texel(iu + 1, iv);
       const float* t01 = texel(iu, iv + 1);
       const float* t11 = texel(iu + 1, iv + 1);
+      if (t00[3] == 0 && t10[3] == 0 && t01[3] == 0 && t11[3] == 0) continue;  // clear: nothing to add
       float px[4];
       for (int ch = 0; ch < 4; ++ch) {
         float top = t00[ch] + (t10[ch] - t00[ch]) * au;
