@@ -37,9 +37,12 @@
 #include "engine/game.hpp"
 #include "engine/ini.hpp"
 #include "engine/utf8.hpp"
+#include "crossword/puzzles.hpp"
 #include "puzzle_action/cocok/cocok.hpp"
+#include "puzzle_action/flappy/flappy.hpp"
 #include "shell/keepers.hpp"
 #include "shell/state.hpp"
+#include "survey_answer/survey.hpp"
 #include "typed_answer/games.hpp"
 
 namespace {
@@ -48,19 +51,12 @@ namespace fs = std::filesystem;
 using Kind = eng::InputEvent::Kind;
 
 constexpr std::size_t kMaxAnswer = 30;  // characters the answer keyboard accepts
-// Rooms a run with --every-room may miss: the older level select, which no play reaches (only
-// the back key in its own rooms leads there), and the later rooms of the games whose right play
-// `solve()` does not know yet.
+// Rooms a run with --every-room may miss, as no play reaches them: the older level select (only
+// the back key in its own rooms leads there) and the crossword's end room (the last puzzle leads
+// to the menu).
 const char* const kMayMiss[] = {
     "level", "level1", "level2", "level4", "level5", "level6", "level7", "level8", "level9", "level10",
-    "level11",
-    // crossword
-    "soal2", "soal3", "soal4", "soal5", "soal6", "soal7", "soal8", "soal9", "soal10", "soal11", "soal12",
-    "soal13", "soal14", "soal15", "soal16", "soal17", "soal18", "soal19", "soal20", "r_akhir_tts",
-    // flappy quiz
-    "room46", "room47", "room48", "r_akhir_flappy",
-    // survey answers
-    "r_extra_kinrow",
+    "level11", "r_akhir_tts",
 };
 const char* const kSpots[] = {"o_dif_benar_1", "o_dif_benar_2", "o_dif_benar_3"};  // find-the-difference
 
@@ -198,6 +194,7 @@ class Monkey {
       if (e.event == "room") {
         ++visits_[e.name];
         entered_at_ = e.frame;
+        gates_passed_ = 0;
         sum_.str(e.name);
         sum_.num(static_cast<std::int64_t>(game_->frame_number()));
         if (e.name == "r_global") entered_global = true;
@@ -233,7 +230,10 @@ class Monkey {
       fail("the typed answer holds " + std::to_string(len) + " characters (at most " + std::to_string(kMaxAnswer) +
            "): \"" + G.isi + "\"");
     int ix = game_->room_index();
-    if (ix >= 0 && room_has_coin_[static_cast<std::size_t>(ix)] && !(G.coins >= 0 && G.coins <= 20))
+    // The purse keeps its bounds from its first step on: a room entered at the end of this frame
+    // has not stepped yet (a game that pays on its way out hands the menu 22 coins to clamp).
+    if (ix >= 0 && room_has_coin_[static_cast<std::size_t>(ix)] && entered_at_ < game_->frame_number() &&
+        !(G.coins >= 0 && G.coins <= 20))
       fail("coins " + fmt(G.coins) + " outside 0..20 in a room showing the purse");
     const auto& games = teka::typed_games();
     best_.resize(games.size());
@@ -516,7 +516,7 @@ class Monkey {
 
   // ---------------------------------------------------------------- playing a room right
 
-  enum class Play { None, Typed, Cards, Spots };
+  enum class Play { None, Typed, Cards, Spots, Crossword, Survey, Flappy };
 
   // What the right play of the current room is, where the monkey knows one.
   Play play_here() const {
@@ -526,6 +526,9 @@ class Monkey {
     const auto& cards = teka::cocok::rooms();
     if (std::find(cards.begin(), cards.end(), room) != cards.end()) return Play::Cards;
     if (game_->first(game_->object_id(kSpots[0]))) return Play::Spots;
+    if (room == "r_kinrow") return Play::Survey;
+    if (room.rfind("soal", 0) == 0 && teka::tts::box(teka::G.skor, 1)) return Play::Crossword;
+    if (game_->first(game_->object_id("o_player")) && teka::flappy_table()) return Play::Flappy;
     return Play::None;
   }
 
@@ -537,6 +540,9 @@ class Monkey {
       case Play::Typed: return 0.06;
       case Play::Cards: return 0.1;
       case Play::Spots: return 0.35;  // three wrong taps lose the room
+      case Play::Crossword: return 0.1;
+      case Play::Survey: return 0.08;
+      case Play::Flappy: return 0.2;  // the plane sinks
       case Play::None: break;
     }
     return 0;
@@ -570,8 +576,88 @@ class Monkey {
           step(1);
         }
         return;
+      case Play::Crossword:
+        // Every clue box whose word is not yet on the grid: select it, type its word on the
+        // crossword's keys, check. Then wait for the move on, which a further check puts off.
+        for (int n = 1; n <= teka::tts::kBoxes; ++n) {
+          const teka::tts::Box* box = teka::tts::box(teka::G.skor, n);
+          if (!box) return;
+          eng::Instance* found = game_->first(game_->object_id(teka::tts::image_name(static_cast<int>(teka::G.skor), n)));
+          if (found && found->x == box->x() && found->y == box->y()) continue;
+          if (interrupted(room) || !tap_object("O_KOTAK_" + std::to_string(n))) return;
+          step(2);
+          for (char c : box->word)
+            if (interrupted(room) || !tap_object(c == 'A' ? "AA" : c == 'X' ? "X_X" : std::string("X") + c)) return;
+          if (interrupted(room) || !tap_object("ook")) return;
+          step(11);
+        }
+        for (int i = 0; i < 160 && !interrupted(room); ++i) step(1);
+        return;
+      case Play::Survey: {
+        // The first answer card not yet turned up: its answer, then the check's long wait.
+        double level = teka::G.skorf;
+        if (level < 1 || level > teka::kinrow::kLevels || level != std::floor(level)) return;
+        for (int k = 1; k <= 4; ++k) {
+          eng::Instance* card = game_->first(game_->object_id("ojawaban" + std::to_string(k) + "_kinrow"));
+          if (!card || card->x == 240) continue;
+          if (type_answer(teka::kinrow::answer(static_cast<int>(level), k)) && tap_object("ook_new")) step(101);
+          return;
+        }
+        return;
+      }
+      case Play::Flappy:
+        return fly(room);
       case Play::None: return;
     }
+  }
+
+  // Presses an instance in one frame and lets go in the next.
+  bool press_object(const std::string& name) {
+    eng::Instance* in = game_->first(game_->object_id(name));
+    if (!in) return false;
+    eng::RectF b = in->bbox();
+    float x = game_->to_view_x(b.x + b.w / 2), y = game_->to_view_y(b.y + b.h / 2);
+    push(Kind::Press, x, y);
+    step(1);
+    push(Kind::Release, x, y);
+    return true;
+  }
+
+  // The flappy level: jump into each question gate and answer it from the table, then climb to
+  // the finish and steer under it.
+  void fly(const std::string& room) {
+    const teka::ContentTable* table = teka::flappy_table();
+    for (int i = 0; i < 1500 && !game_->ended() && game_->room_name() == room; ++i) {
+      if (const eng::Dialog* d = game_->dialog()) {
+        if (d->kind != eng::Dialog::Kind::TextInput) return;
+        std::string answer;
+        for (const auto& row : table->rows())
+          if (row.question == d->text) answer = row.answer;
+        game_->dialog_answer(answer);
+        if (!answer.empty()) ++gates_passed_;
+        step(1);
+        continue;
+      }
+      eng::Instance* p = game_->first(game_->object_id("o_player"));
+      eng::Instance* f = game_->first(game_->object_id("o_finish"));
+      std::string button = "o_lompat";
+      if (gates_passed_ >= 3 && p && f) {
+        eng::RectF fb = f->bbox();
+        double cx = fb.x + fb.w / 2;
+        if (p->y <= fb.y + fb.h + 30) button = cx < p->x - 8 ? "o_kiri" : cx > p->x + 8 ? "o_kanan" : "o_lompat";
+      }
+      if (!press_object(button)) return;
+      step(gates_passed_ >= 3 ? 3 : 7);
+    }
+  }
+
+  // Empties the answer with the eraser and types `answer` on the answer keyboard.
+  bool type_answer(const std::string& answer) {
+    for (std::size_t n = eng::utf8::length(teka::G.isi); n > 0 && !game_->ended(); --n)
+      if (!tap_object("o_penghapus_write")) return false;
+    for (char c : answer)
+      if (game_->ended() || game_->dialog_open() || !tap_object(key_object(c))) return false;
+    return !game_->ended();
   }
 
   // Types the answer (now and then one character short) and checks it.
@@ -579,11 +665,7 @@ class Monkey {
     std::string answer = *g.answer;
     if (answer.empty() || game_->halted()) return;
     if (chance(0.2)) answer.pop_back();  // a near miss
-    for (std::size_t n = eng::utf8::length(teka::G.isi); n > 0 && !game_->ended(); --n)
-      if (!tap_object("o_penghapus_write")) return;
-    for (char c : answer)
-      if (game_->ended() || game_->dialog_open() || !tap_object(key_object(c))) return;
-    if (!game_->ended()) tap_object(g.check_obj);
+    if (type_answer(answer)) tap_object(g.check_obj);
   }
 
   void answer_dialog() {
@@ -650,6 +732,7 @@ class Monkey {
 
   std::int64_t events_ = 0, inputs_ = 0, frames_ = 0, restarts_ = 0, answers_ = 0, solves_ = 0, writes_ = 0;
   std::int64_t dialogs_seen_ = 0, answers_in_a_row_ = 0, failed_writes_ = 0, entered_at_ = 0;
+  int gates_passed_ = 0;  // flappy gates answered right in this room
   std::map<std::string, std::int64_t> visits_, menu_visits_;
   std::vector<eng::ObjId> keeper_ids_;         // per keeper row
   std::map<std::string, std::size_t> row_of_file_;  // score file → keeper row
