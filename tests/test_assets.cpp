@@ -331,6 +331,24 @@ TEST(AssetLoad, ShippedFontsResolve) {
   }
 }
 
+// Every room shows at the phone's one screen size, so the window never changes scale or gains
+// side bars between games; a room may be taller than its view (the menu scrolls), never narrower
+// or wider.
+TEST(AssetLoad, EveryShippedRoomHasThePhoneScreensView) {
+  int rooms = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(TEKA_SOURCE_DIR) / "assets" / "rooms")) {
+    if (e.path().extension() != ".json") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    ++rooms;
+    std::ifstream in(e.path());
+    nlohmann::json room = nlohmann::json::parse(in);
+    EXPECT_EQ(room.value("view", nlohmann::json()), nlohmann::json({0, 0, 480, 800}));
+    EXPECT_EQ(room.value("width", 0), 480);
+    EXPECT_GE(room.value("height", 0), 800);
+  }
+  EXPECT_GT(rooms, 0);
+}
+
 // ---- rasteriser ----------------------------------------------------------------------------------------
 
 const eng::Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};

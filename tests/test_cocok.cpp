@@ -297,7 +297,7 @@ TEST(Cards, SpareObjects) {
   EXPECT_EQ(counter("gas"), 0);
   EXPECT_EQ(counter("hati"), 1);
   int column = 0;
-  for (auto& t : g.drawn_texts()) column += t.x == 408;
+  for (auto& t : g.drawn_texts()) column += t.x == cocok::kCounterX;
   EXPECT_EQ(column, 9);
   EXPECT_EQ(frame_of(h, "o_hati_b"), 1);
   h.step(118);

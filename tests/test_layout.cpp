@@ -461,10 +461,10 @@ Row susun_row() {
   Row row;
   row.game = "susun";
   row.panels = {kCoinPill,
-                {"o_acak_kata", kOther, {16, 124, 398, 330}, "the board"},
-                {"o_jawaban_susun_kata", kTyped, {130, 621, 170, 32}, "the typed order's strip"},
-                {"o_petunjuk_susunkata", "", {16, 498, 398, 112}, "the hints' panel"},
-                {"o_petunjuk_susun_kata", "", {16, 498, 398, 112}, "the hints' panel"}};
+                {"o_acak_kata", kOther, {16, 124, 448, 330}, "the board"},
+                {"o_jawaban_susun_kata", kTyped, {155, 621, 170, 32}, "the typed order's strip"},
+                {"o_petunjuk_susunkata", "", {16, 498, 448, 112}, "the hints' panel"},
+                {"o_petunjuk_susun_kata", "", {16, 498, 448, 112}, "the hints' panel"}};
   row.states = {
       {"widest chunks", [=](Harness& h) { enter_level(h, widest); }, chunks(widest), ""},
       {"six tiles, two tapped",
@@ -503,7 +503,7 @@ Row susun_row() {
 Row cards_row() {
   Row row;
   row.game = "cocok";
-  row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 430, 58}, "the countdown header"}};
+  row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 58}, "the countdown header"}};
   const Read clock{"o_waktu_cocok", ""};
   auto enter = [](Harness& h) {
     h.g().skorcck = 1;
@@ -539,7 +539,10 @@ Row puzzle_row() {
   row.game = "puzzle";
   row.panels = {kCoinPill, {"obj_control", "UP", {164, 10, 162, 54}, "the progress panel"}};
   const Read label{"obj_control", "UP"};
-  auto slot = [](int s) { return std::pair<float, float>(15 + (s % 6) * 80 + 40, 180 + (s / 6) * 80 + 40); };
+  auto slot = [](int s) {
+    namespace pz = teka::puzzle;
+    return std::pair<float, float>(pz::kBoardX + (s % 6) * 80 + 40, pz::kBoardY + (s / 6) * 80 + 40);
+  };
   row.states = {
       {"board dealt",
        [](Harness& h) {

@@ -87,8 +87,8 @@ TEST(Puzzle, DealCoversTheBoardWithEveryPartOnce) {
   std::vector<int> parts;
   for (int i = 0; i < 36; ++i) {
     EXPECT_EQ(ts[i]->cur_index, i);
-    EXPECT_EQ(ts[i]->x, 15 + (i % 6) * 80);
-    EXPECT_EQ(ts[i]->y, 180 + (i / 6) * 80);
+    EXPECT_EQ(ts[i]->x, pz::kBoardX + (i % 6) * 80);
+    EXPECT_EQ(ts[i]->y, pz::kBoardY + (i / 6) * 80);
     EXPECT_EQ(ts[i]->selected, 0);
     parts.push_back(ts[i]->goal_index);
   }
@@ -382,8 +382,8 @@ TEST(Puzzle, PicturesAndRoomKeepTheirForm) {
 
   const eng::RoomDesc* room = db.room(pz::kRoom);
   ASSERT_NE(room, nullptr);
-  EXPECT_GE(room->width, 495);
-  EXPECT_GE(room->height, 660);
+  EXPECT_GE(room->width, pz::kBoardX + 480);
+  EXPECT_GE(room->height, pz::kBoardY + 480);
   auto count = [&](const char* obj) {
     return std::count_if(room->instances.begin(), room->instances.end(), [&](auto& i) { return i.object == obj; });
   };
@@ -391,14 +391,16 @@ TEST(Puzzle, PicturesAndRoomKeepTheirForm) {
   EXPECT_EQ(count("obj_petunjuk"), 1);
   EXPECT_EQ(count("obj_ulang"), 1);
   EXPECT_EQ(count("OBACKTOMENU"), 1);
-  // The buttons and the coin display stand clear of the board and the header's drawings.
-  const eng::RectF board{15, 180, 480, 480}, header{6, 16, 312, 148};
+  // The buttons and the coin display stand clear of the board, the small picture and the
+  // progress panel.
+  const eng::RectF board{static_cast<float>(pz::kBoardX), static_cast<float>(pz::kBoardY), 480, 480},
+      picture{6, 16, 148, 148}, progress{164, 10, 162, 54};
   for (auto& in : room->instances) {
     const auto& def = test::runtime().objects.def(test::runtime().objects.id(in.object));
     const eng::SpriteDesc* s = db.sprite(def.sprite);
     if (!s) continue;
     eng::RectF b{in.x - s->ox, in.y - s->oy, static_cast<float>(s->w), static_cast<float>(s->h)};
-    for (const eng::RectF& o : {board, header})
+    for (const eng::RectF& o : {board, picture, progress})
       EXPECT_FALSE(b.x < o.x + o.w && o.x < b.x + b.w && b.y < o.y + o.h && o.y < b.y + b.h) << in.object;
     EXPECT_LE(b.x + b.w, room->width) << in.object;
     EXPECT_LE(b.y + b.h, room->height) << in.object;

@@ -88,7 +88,7 @@ TEST(Susun, MarkersNumberTheTapsAndTheTilesLeave) {
   EXPECT_EQ(h.g().isi, "");
   EXPECT_EQ(h.g().klik_kata, 0);
   for (char l : std::string(kLetters)) {
-    EXPECT_EQ(h.first(tile(l))->x, (l - 'A') % 2 == 0 ? 40 : 229) << l;
+    EXPECT_EQ(h.first(tile(l))->x, (l - 'A') % 2 == 0 ? susun::kLeftColumn : susun::kRightColumn) << l;
     EXPECT_EQ(h.first(marker(l))->image_index, 0) << l;
   }
   EXPECT_EQ(h.log("sound").size(), sounds);  // the retry is silent
@@ -214,14 +214,14 @@ TEST(Susun, EveryChunkFitsOnItsTile) {
   g.draw_set_font(g.font("default"));
   const eng::SpriteDesc* card = g.sprite_desc(g.sprite_index("spr_susun_tile"));
   ASSERT_NE(card, nullptr);
-  const double text_x[] = {50, 236, 50, 236, 50, 236}, column[] = {40, 229, 40, 229, 40, 229};
+  const double text_x[] = {susun::kLeftText, susun::kRightText}, column[] = {susun::kLeftColumn, susun::kRightColumn};
   for (int level = 1; level <= susun::kLevels; ++level)
     for (int k = 0; k < 6; ++k) {
       auto it = row(level).extra.find(std::string(1, kLetters[k]));
       if (it == row(level).extra.end()) continue;
       // The tile's right edge, less the marker's circle in its corner row is below the text.
-      double right = column[k] - card->ox + card->w - 6;
-      EXPECT_LE(text_x[k] + g.string_width(it->second), right) << "level " << level << " " << it->second;
+      double right = column[k % 2] - card->ox + card->w - 6;
+      EXPECT_LE(text_x[k % 2] + g.string_width(it->second), right) << "level " << level << " " << it->second;
     }
 }
 

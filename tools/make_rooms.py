@@ -86,7 +86,10 @@ TYPED = [
 CARD_ROOMS = ["r_cocok", "r_cocok2", "r_cocok3", "r_cocok4", "r_cocok5"]
 CARD_END = "r_akhir_cocok"
 CARD_PAIRS = ["bumi", "gas", "rambutan", "rumah", "hantu", "hati", "raja", "tangan"]
-CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 19, 74, 100, 120
+CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 26, 90, 112, 140
+# The card rooms share the phone's screen size with every other room.
+CARD_ROOM = {"width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+             "background": {"color": "#4527a0", "sprite": "spr_bg_cocok"}}
 
 # Games outside the typed-answer template: tile, the room that shows the game is built.
 OTHER_TILES = {
@@ -249,11 +252,9 @@ def card_rooms():
         insts = [inst("o_waktu_cocok", 0, 0)]
         for i, card in enumerate(deal):
             insts.append(inst(card, CARD_X0 + (i % 4) * CARD_DX, CARD_Y0 + (i // 4) * CARD_DY))
-        insts.append(inst("o_coin", 130, 568))
-        save({"name": name, "width": 430, "height": 640, "speed": 30, "view": [0, 0, 430, 640],
-              "background": {"color": "#4527a0", "sprite": "spr_bg_cocok"}, "instances": insts})
-    save({"name": CARD_END, "width": 430, "height": 640, "speed": 30, "view": [0, 0, 430, 640],
-          "background": {"color": "#4527a0", "sprite": "spr_bg_cocok"}, "instances": [], "code": "akhir_cocok"})
+        insts.append(inst("o_coin", 155, 670))
+        save({"name": name, **CARD_ROOM, "instances": insts})
+    save({"name": CARD_END, **CARD_ROOM, "instances": [], "code": "akhir_cocok"})
     place_in_order(CARD_ROOMS + [CARD_END])
 
 

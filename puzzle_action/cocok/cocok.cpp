@@ -112,7 +112,7 @@ class WaktuCocok : public Instance {
     g.draw_set_halign(eng::HAlign::Center);
     char buf[48];
     std::snprintf(buf, sizeof buf, "Sisa waktu :  %g", lihat_waktuku);
-    g.draw_text(215, 16, buf);
+    g.draw_text(kClockX, kClockY, buf);
   }
   void on_back() override {
     zero_counters();
@@ -140,7 +140,7 @@ class JudulCocok : public Instance {
     g.draw_set_font(font_);
     g.draw_set_color(eng::colors::green);
     g.draw_set_halign(eng::HAlign::Center);
-    g.draw_text(215, 18, "Cocokkan Kartu, dalam waktu :  ");
+    g.draw_text(kClockX, kClockY + 2, "Cocokkan Kartu, dalam waktu :  ");
   }
 
  private:
@@ -181,11 +181,11 @@ class Lihat : public Instance {
     Game& g = game();
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", G.cocok);
-    g.draw_text(408, 10, buf);
+    g.draw_text(kCounterX, 10, buf);
     double y = 30;
     for (const PairRow& p : pairs()) {
       std::snprintf(buf, sizeof buf, "%g", *p.counter);
-      g.draw_text(408, y, buf);
+      g.draw_text(kCounterX, y, buf);
       y += 20;
     }
   }

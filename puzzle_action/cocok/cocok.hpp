@@ -27,6 +27,9 @@ inline constexpr const char* kEndRoom = "r_akhir_cocok";
 inline constexpr double kOffBoard = 1700;  // y of a removed card
 inline constexpr double kSeconds = 40;     // the countdown
 inline constexpr int kTimeOut = 1200;      // frames of play in a room
+// The countdown stands centred in the header; the counter display's column near the right edge.
+inline constexpr double kClockX = 240, kClockY = 16;
+inline constexpr double kCounterX = 458;
 
 void register_objects(eng::ObjectRegistry& reg);
 

@@ -7,7 +7,8 @@ namespace teka::puzzle {
 
 inline constexpr int kPictures = 10;
 inline constexpr int kGrid = 6, kTiles = kGrid * kGrid, kPart = 80;
-inline constexpr double kBoardX = 15, kBoardY = 180;
+// The board spans the screen's width.
+inline constexpr double kBoardX = 0, kBoardY = 180;
 inline constexpr const char* kRoom = "room0";
 
 // A tile of the board: it stays in its slot and shows one part of the picture.

@@ -32,8 +32,9 @@ struct Place {
   double text_x, text_y, column;
 };
 // The chunk's text (top left) and the tile's column; the tiles' rows are the room layout's.
-const Place kPlaces[] = {{'A', 50, 151, 40}, {'B', 236, 151, 229}, {'C', 50, 265, 40},
-                         {'D', 236, 265, 229}, {'E', 50, 379, 40}, {'F', 236, 379, 229}};
+const Place kPlaces[] = {{'A', kLeftText, 151, kLeftColumn},  {'B', kRightText, 151, kRightColumn},
+                         {'C', kLeftText, 265, kLeftColumn},  {'D', kRightText, 265, kRightColumn},
+                         {'E', kLeftText, 379, kLeftColumn},  {'F', kRightText, 379, kRightColumn}};
 
 std::string tile_name(char l) { return std::string("o_rxyz_") + l; }
 std::string marker_name(char l) { return std::string("o_koja_") + l; }
@@ -194,7 +195,7 @@ class SentenceHint : public Instance {
     const LevelRow* r = level_row();
     if (!r) return;
     game().draw_set_halign(eng::HAlign::Center);
-    game().draw_text(192, 544, r->extra.at("sentence"));
+    game().draw_text(240, 544, r->extra.at("sentence"));  // the hints' panel's middle
   }
 };
 

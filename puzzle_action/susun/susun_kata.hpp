@@ -12,6 +12,9 @@ inline constexpr int kSixFrom = 31;  // levels from here on have six tiles
 inline constexpr const char* kPlayRoom = "r_susun_kata";
 inline constexpr const char* kRelayRoom = "r_extra_susun_kata";
 inline constexpr const char* kContentFile = "susun.json";
+// The tiles' two columns and where a chunk's text starts on each.
+inline constexpr double kLeftColumn = 40, kRightColumn = 252;
+inline constexpr double kLeftText = 50, kRightText = 259;
 
 // Rows: "answer" (the order), "sentence", and the chunks "A".."D" (and "E", "F" from level 31).
 const ContentTable* table();
