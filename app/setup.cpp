@@ -6,6 +6,8 @@
 
 #include "choice_quiz/games.hpp"
 #include "choice_quiz/tables.hpp"
+#include "choice_quiz/duel/board.hpp"
+#include "choice_quiz/duel/duel.hpp"
 #include "puzzle_action/cocok/cocok.hpp"
 #include "puzzle_action/dif/dif.hpp"
 #include "crossword/crossword.hpp"
@@ -53,6 +55,8 @@ void register_objects(eng::ObjectRegistry& reg) {
   register_survey(reg);
   puzzle::register_objects(reg);
   register_choice_quiz(reg);
+  duel::register_board(reg);
+  duel::register_objects(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
@@ -88,6 +92,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
     susun::load_content(content);
     if (rt.assets.room("r_kinrow")) load_survey_content(content);
     choice::load_choice_content(content);
+    if (rt.assets.room(duel::kPlayRoom)) duel::load_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }
@@ -98,6 +103,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   for (const auto& g : typed_games()) need(g.play_room, g.table != nullptr, g.content_file);
   need(susun::kPlayRoom, susun::table() != nullptr, susun::kContentFile);
   for (const choice::QuizTable* t : choice::choice_tables()) need(t->play_room, t->table != nullptr, t->file);
+  for (int p = 1; p <= 2; ++p) need(duel::kPlayRoom, duel::table(p) != nullptr, duel::content_file(p));
 }
 
 void reset_globals() {

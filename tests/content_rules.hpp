@@ -20,6 +20,9 @@ std::vector<std::string> check_masakan(const teka::ContentTable& t);  // tests/c
 std::vector<std::string> check_drov(const teka::ContentTable& t);     // tests/content_rules_drov.cpp
 std::vector<std::string> check_hitung(const teka::ContentTable& t, const std::string& pictures = "");  // tests/content_rules_hitung.cpp; pictures: sprite JSON text, "" reads assets/sprites/hitung.json
 std::vector<std::string> check_susun(const teka::ContentTable& t);    // tests/content_rules_susun.cpp
+// tests/content_rules_duel.cpp; pictures: sprite JSON text, "" reads assets/sprites/duel.json
+std::vector<std::string> check_duel(const teka::ContentTable& p1, const teka::ContentTable& p2,
+                                    const std::string& pictures = "");
 
 std::vector<std::string> check_millionaire(const teka::ContentTable& t);  // tests/content_rules_millionaire.cpp
 

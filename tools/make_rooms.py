@@ -100,6 +100,7 @@ OTHER_TILES = {
     "o_main_kata": "r_susun_kata",
     "o_main_kinrow": "r_kinrow",
     "obj_main": "room0",
+    "o_main_duotak": "r_duel_otak",
 }
 
 
