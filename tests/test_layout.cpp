@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "choice_quiz/tables.hpp"
+#include "choice_quiz/duel/duel.hpp"
 #include "crossword/puzzles.hpp"
 #include "engine/textlayout.hpp"
 #include "puzzle_action/puzzle/puzzle.hpp"
@@ -627,6 +628,83 @@ Row millionaire_row() {
        {question, choices}, ""},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
+// ---------------------------------------------------------------- brain duel
+
+void duel_answer(Harness& h, int player, bool right) {
+  double& q = player == 1 ? h.g().soal_1 : h.g().soal_2;
+  const teka::LevelRow* row = teka::duel::table(player)->row(q);
+  if (!row) {
+    ADD_FAILURE() << "duel: no question " << q << " for player " << player << " in " << h.game().room_name();
+    return;
+  }
+  std::string key = row->answer;
+  (player == 1 ? h.g().isi : h.g().isi_2) = right ? key : key == "A" ? "B" : "A";
+  h.step(2);
+}
+
+void duel_level(Harness& h, int level) {
+  // The old room's checkers still step in this frame: no letter may reach them.
+  h.g().isi.clear();
+  h.g().isi_2.clear();
+  h.g().nyawa_1 = h.g().nyawa_2 = 3;
+  h.g().buka = level;
+  h.g().soal_1 = h.g().soal_2 = teka::duel::first_question(level);
+  h.game().room_goto(teka::duel::kPlayRoom);
+  h.step(4);
+}
+
+Row duel_row() {
+  Row row;
+  row.game = "duel";
+  // Each player's typed answer stands in that player's header, between lives and standing.
+  row.panels = {{"o_jawaban_ganda_2", "", {140, 8, 164, 34}, "player 2's header"},
+                {"o_jawaban_ganda_1", "", {140, 438, 164, 34}, "player 1's header"}};
+  row.apart = {{"o_jawaban_1", "aaaa"}, {"o_jawaban_1", "dddd"}, {"o_jawaban_2", "aaaa_2"},
+               {"o_jawaban_2", "dddd_2"}, {"o_soal_duel_1", "o_jawaban_1"}, {"o_soal_duel_2", "o_jawaban_2"},
+               {"o_life_1", "o_hasil_1"}, {"o_life_2", "o_hasil_2"}, {"o_lanjut_duel", "aaaa_2"},
+               {"o_lanjut_duel", "o_life_1"}, {"o_lanjut_duel", "o_hasil_1"}, {"o_gagal_1", "o_kembali_lagi_1"},
+               {"o_hasil_besar_2", "o_kembali_lagi_2"}, {"o_soal_duel_1", "o_life_1"}, {"dddd_2", "o_hasil_1"}};
+  row.states = {
+      {"level from the menu",
+       [](Harness& h) {
+         h.game().set_view(0, std::max(0.0, h.first("o_main_duotak")->y - 300));
+         h.tap("o_main_duotak");
+         if (!h.run_until_room(teka::duel::kPlayRoom, 30)) ADD_FAILURE() << "duel: the tile did not start the duel";
+         h.step(4);
+       },
+       {}, "o_lanjut_duel"},
+      {"two right, one wrong",
+       [](Harness& h) {
+         duel_answer(h, 1, true);
+         duel_answer(h, 1, true);
+         duel_answer(h, 2, false);
+       },
+       {}, ""},
+      {"letters left after the level",
+       [](Harness& h) {
+         duel_level(h, 1);
+         h.g().soal_1 = h.g().soal_2 = 7;
+         h.g().isi = "D";
+         h.g().isi_2 = "B";
+         h.step();
+       },
+       {{"o_jawaban_ganda_1", "D"}, {"o_jawaban_ganda_2", "B"}}, ""},
+      {"player 2 knocked out, player 1 done",
+       [](Harness& h) {
+         duel_level(h, 2);
+         for (int i = 0; i < 3; ++i) duel_answer(h, 2, false);
+         for (int i = 0; i < 6; ++i) duel_answer(h, 1, true);
+         h.step();
+       },
+       {}, "o_gagal_2"},
+      {"joint result",
+       [](Harness& h) {
+         duel_level(h, 4);
+         for (int i = 0; i < 6; ++i) duel_answer(h, 1, true), duel_answer(h, 2, true);
+         h.step();
+       },
+       {}, "o_hasil_besar_1"},
+  };
   return row;
 }
 
@@ -733,6 +811,7 @@ std::vector<Row> rows() {
   for (const State& st : coin_states()) kinrow.states.push_back(st);
   v.push_back(kinrow);
   v.push_back(millionaire_row());
+  v.push_back(duel_row());
   return v;
 }
 

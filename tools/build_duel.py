@@ -26,13 +26,15 @@ PANEL_X, PANEL_W = 12, 456
 HEADER_Y, QUESTION_Y, CHOICES_Y, BUTTONS_Y = 8, 48, 158, 314
 QUESTION_H, CHOICES_H = 104, 148
 BUTTON_X = (18, 134, 250, 366)
+STANDING_W = 160
 # The continue button's centre, in the band between player 2's buttons and player 1's part.
 CONTINUE_Y = (PART_Y[2] + BUTTONS_Y + 52 + PART_Y[1]) // 2
 # The end pictures are moved to x 215; their origin centres them on the screen there.
 END_X, END_W = 215, 440
 END_ORIGIN_X = END_X - (W - END_W) // 2
 PARKED_X = 1000
-# The typed answer is drawn 500 pixels below the checker: into the player's question panel.
+# The typed answer is drawn 500 pixels below the checker (its top): into the player's header, between the
+# lives and the standing.
 CHECKER_DY = 500
 
 QUESTION_FONT, QUESTION_SIZE, QUESTION_LINE = "ffdrov", 19, 25
@@ -84,7 +86,8 @@ def question_frames(player, rows):
         shapes.append({"text": "Level %d · Soal %d/6" % (level, n), "at": [PANEL_W - 16, 18], "font": "ffdrov",
                        "size": 15, "fill": "#37474f", "align": "right"})
         lines = wrap(row["question"], QUESTION_WRAP)
-        y0 = 40 + (3 - len(lines)) * QUESTION_LINE / 2 + QUESTION_LINE / 2 - 4
+        # Centred in the panel below the header.
+        y0 = 64 - (len(lines) - 1) * QUESTION_LINE / 2
         for i, line in enumerate(lines):
             shapes.append({"text": line, "at": [PANEL_W / 2 - 2, y0 + i * QUESTION_LINE], "font": QUESTION_FONT,
                            "size": QUESTION_SIZE, "fill": "#1a237e"})
@@ -135,12 +138,13 @@ def sprites():
     out.append({"_": "lives: frame 0 three hearts .. frame 3 none", "name": "spr_life_duel", "w": 124, "h": 34,
                 "frames": lives})
     standing = []
-    for text, fill, e in (("UNGGUL", "#2e7d32", "😄"), ("KALAH SKOR", "#c62828", "😟"), ("SERI", "#455a64", "🤝")):
-        standing.append([{"rect": [0, 0, 152, 34], "r": 17, "fill": fill, "outline": "#ffffff", "outline_w": 2},
+    for text, fill, e in (("UNGGUL", "#2e7d32", "😄"), ("TERTINGGAL", "#c62828", "😟"), ("SERI", "#455a64", "🤝")):
+        standing.append([{"rect": [0, 0, STANDING_W, 34], "r": 17, "fill": fill, "outline": "#ffffff", "outline_w": 2},
                          {"emoji": e, "at": [20, 17], "size": 20},
-                         {"text": text, "at": [90, 17], "font": "ffdrov", "size": 15, "fill": "#ffffff"}])
-    out.append({"_": "standing by right answers: 0 ahead, 1 behind, 2 level", "name": "spr_hasil_duel", "w": 152,
-                "h": 34, "frames": standing})
+                         {"text": text, "at": [(36 + STANDING_W) / 2, 17], "font": "ffdrov", "size": 15,
+                          "fill": "#ffffff"}])
+    out.append({"_": "standing by right answers: 0 ahead, 1 behind, 2 level", "name": "spr_hasil_duel",
+                "w": STANDING_W, "h": 34, "frames": standing})
 
     def end_picture(name, h, top, bottom, emoji, title, line):
         shapes = panel(END_W, h, top, bottom, "#ffffff")
@@ -196,8 +200,8 @@ def player_set(player):
     out = [inst("o_soal_duel" + s, PANEL_X, y0 + QUESTION_Y), inst("o_jawaban" + s, PANEL_X, y0 + CHOICES_Y)]
     if buttons_ready():
         out += [inst(b + suffix, x, y0 + BUTTONS_Y) for b, x in zip(("aaaa", "bbbb", "cccc", "dddd"), BUTTON_X)]
-    out += [inst("o_jawaban_ganda" + s, 0, y0 + QUESTION_Y + QUESTION_H // 2 - CHECKER_DY),
-            inst("o_life" + s, 16, y0 + HEADER_Y), inst("o_hasil" + s, W - 16 - 152, y0 + HEADER_Y),
+    out += [inst("o_jawaban_ganda" + s, 0, y0 + HEADER_Y + 4 - CHECKER_DY),
+            inst("o_life" + s, 16, y0 + HEADER_Y), inst("o_hasil" + s, W - 16 - STANDING_W, y0 + HEADER_Y),
             inst("o_gagal" + s, PARKED_X, y0 + QUESTION_Y), inst("o_kembali_lagi" + s, PARKED_X, y0 + CHOICES_Y),
             inst("o_hasil_besar" + s, PARKED_X, y0 + QUESTION_Y)]
     return out
