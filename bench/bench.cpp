@@ -223,6 +223,30 @@ void BM_MillionaireRoomFrame(benchmark::State& state) {
   for (auto _ : state) g->frame();
 }
 BENCHMARK(BM_MillionaireRoomFrame)->Unit(benchmark::kMicrosecond);
+// Step and draw of the brain duel while both players answer, the background scrolling under both
+// player sets.
+void BM_DuelRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_duel_otak");
+  teka::G.buka = 3;
+  teka::G.soal_1 = teka::G.soal_2 = 13;
+  teka::G.nyawa_1 = teka::G.nyawa_2 = 3;
+  g->room_restart();
+  g->set_rasterise(true);
+  for (int i = 0; i < 10; ++i) g->frame();
+  int n = 0;
+  for (auto _ : state) {
+    // A wrong or right letter now and then; a level that runs out starts again.
+    if (++n % 12 == 0) teka::G.isi = "ABCD"[n / 12 % 4];
+    if (n % 12 == 6) teka::G.isi_2 = "DCBA"[n / 12 % 4];
+    if (teka::G.berakhir_1 >= 6 || teka::G.nyawa_1 == 0 || teka::G.berakhir_2 >= 6 || teka::G.nyawa_2 == 0) {
+      teka::G.soal_1 = teka::G.soal_2 = 13;
+      teka::G.nyawa_1 = teka::G.nyawa_2 = 3;
+      g->room_restart();
+    }
+    g->frame();
+  }
+}
+BENCHMARK(BM_DuelRoomFrame)->Unit(benchmark::kMicrosecond);
 
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.

@@ -39,7 +39,7 @@ CHECKER_DY = 500
 
 QUESTION_FONT, QUESTION_SIZE, QUESTION_LINE = "ffdrov", 19, 25
 # Characters a line holds in the question face at that size within the panel.
-QUESTION_WRAP = 36
+QUESTION_WRAP = 34
 CHOICE_SIZE = 19
 CHOICE_LEN = 30
 
@@ -53,9 +53,16 @@ def table(player):
 
 
 def wrap(text, width):
-    """Breaks `text` between words into lines of at most `width` characters."""
-    lines, line = [], ""
+    """Breaks `text` between words into lines of at most `width` characters; the closing "..."
+    stays with the word before it."""
+    words = []
     for word in text.split(" "):
+        if word == "..." and words:
+            words[-1] += " ..."
+        else:
+            words.append(word)
+    lines, line = [], ""
+    for word in words:
         if line and len(line) + 1 + len(word) > width:
             lines.append(line)
             line = word
@@ -86,7 +93,7 @@ def question_frames(player, rows):
         shapes.append({"text": "Level %d · Soal %d/6" % (level, n), "at": [PANEL_W - 16, 18], "font": "ffdrov",
                        "size": 15, "fill": "#37474f", "align": "right"})
         lines = wrap(row["question"], QUESTION_WRAP)
-        # Centred in the panel below the header.
+        # One or two lines, centred in the panel below the header.
         y0 = 64 - (len(lines) - 1) * QUESTION_LINE / 2
         for i, line in enumerate(lines):
             shapes.append({"text": line, "at": [PANEL_W / 2 - 2, y0 + i * QUESTION_LINE], "font": QUESTION_FONT,
@@ -231,7 +238,7 @@ def main():
     for player in (1, 2):
         for row in table(player):
             lines = wrap(row["question"], QUESTION_WRAP)
-            if len(lines) > 3 or max(len(l) for l in lines) > QUESTION_WRAP:
+            if len(lines) > 2 or max(len(l) for l in lines) > QUESTION_WRAP:
                 raise SystemExit("question does not fit its picture: " + row["question"])
             for letter in LETTERS:
                 if len(row[letter.lower()]) > CHOICE_LEN:
