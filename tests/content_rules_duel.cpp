@@ -90,6 +90,7 @@ void check_pictures(std::vector<std::string>& faults, int player, const teka::Co
     std::string shown;
     for (std::size_t k = 2; k < qt.size(); ++k) shown += (shown.empty() ? "" : " ") + (*qt[k])["text"].get<std::string>();
     if (shown != row.question) faults.push_back(where + "question picture shows \"" + shown + "\"");
+    if (qt.size() > 4) faults.push_back(where + "question takes more than two lines");
     const std::string header = "Level " + std::to_string(i / 6 + 1) + " · Soal " + std::to_string(i % 6 + 1) + "/6";
     if (qt.size() < 2 || (*qt[1])["text"] != header) faults.push_back(where + "header must read \"" + header + "\"");
     // The choices picture: each letter's badge, then its choice.

@@ -84,4 +84,11 @@ TEST(Content_duel, SameLetterForBothPlayersAndMissingRowsAreCaught) {
     if (s["name"] == "spr_soal_duel_1") s["frames"][7][4]["text"] = "Level 9 · Soal 9/6";
   faults = rules::check_duel(parse(as_json(load(1))), parse(as_json(load(2))), broken.dump());
   EXPECT_TRUE(has_fault(faults, "player 1 frame 7: header must read \"Level 2 · Soal 2/6\"")) << joined(faults);
+
+  // A third line in a question picture.
+  broken = pictures();
+  for (auto& s : broken)
+    if (s["name"] == "spr_soal_duel_2") s["frames"][3].push_back({{"text", "lagi"}, {"at", {0, 0}}});
+  faults = rules::check_duel(parse(as_json(load(1))), parse(as_json(load(2))), broken.dump());
+  EXPECT_TRUE(has_fault(faults, "player 2 frame 3: question takes more than two lines")) << joined(faults);
 }

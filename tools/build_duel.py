@@ -13,6 +13,7 @@ continue button stands in the band between them.
 import json
 import os
 
+from make_rooms import place_in_order, save
 from sprite_json import sprite_file_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -228,12 +229,6 @@ def rooms():
     return [duel, relay]
 
 
-def write_json(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
 def main():
     for player in (1, 2):
         for row in table(player):
@@ -247,15 +242,8 @@ def main():
         f.write(sprite_file_text(sprites()))
     made = rooms()
     for room in made:
-        write_json(os.path.join(ASSETS, "rooms", room["name"] + ".json"), room)
-    order_path = os.path.join(ASSETS, "room_order.json")
-    with open(order_path, encoding="utf-8") as f:
-        order = json.load(f)
-    names = [r["name"] for r in made]
-    at = order.index(names[0]) if names[0] in order else -1
-    if at < 0 or order[at:at + len(names)] != names:
-        order = [r for r in order if r not in names] + names
-    write_json(order_path, order)
+        save(room)
+    place_in_order([r["name"] for r in made])
 
 
 if __name__ == "__main__":
