@@ -348,3 +348,29 @@ TEST(DuelBoard, WorksAloneInAnotherRoom) {
   for (const auto& e : h.log("sound")) music |= e.name == "sdbacks" && e.frame == frame + 3;
   EXPECT_TRUE(music);
 }
+
+// Two questions in a row with the same right letter: a tap on the button while it is still lit
+// judges nothing; once it has gone dark, 10 frames after the first tap, it counts again.
+TEST_F(Duel, SameLetterTwiceWaitsForTheButtonToGoDark) {
+  // Questions 1 and 2 of player 1 with the same key, played as if they came in a row.
+  h.g().soal_1 = 1;
+  const std::string letter = key(1, 1);
+  const std::string button = kButtons[0][letter[0] - 'A'];
+  ASSERT_TRUE(h.tap(button));
+  h.step(2);
+  EXPECT_EQ(h.g().benar_1, 1);
+  EXPECT_EQ(h.first(button)->frame(), 1);
+  h.g().soal_1 = 1;  // the same question again, so the same letter is right
+  h.g().benar_1 = h.g().berakhir_1 = 0;
+  ASSERT_TRUE(h.tap(button));
+  h.step(2);
+  EXPECT_EQ(h.g().berakhir_1, 0) << "a tap on the lit button judges nothing";
+  EXPECT_EQ(h.g().isi, "");
+  h.step(7);
+  EXPECT_EQ(h.first(button)->frame(), 0);
+  ASSERT_TRUE(h.tap(button));
+  h.step(2);
+  EXPECT_EQ(h.g().benar_1, 1);
+  EXPECT_EQ(h.g().soal_1, 2);
+  EXPECT_EQ(h.g().isi_2, "") << "player 1's buttons never write player 2's answer";
+}

@@ -628,6 +628,9 @@ Row millionaire_row() {
        {question, choices}, ""},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
+  return row;
+}
+
 // ---------------------------------------------------------------- brain duel
 
 void duel_answer(Harness& h, int player, bool right) {
