@@ -248,6 +248,25 @@ void BM_DuelRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DuelRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of the quiz-bowl room, the busier of the two lives games: the question typed
+// out, a choice lit, the hint arrow beside its row and the right mark showing.
+void BM_CermatRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_cermat");
+  teka::G.soalc = 38;
+  teka::G.nyawac = 3;
+  teka::G.coins = 20;
+  for (int i = 0; i < 80; ++i) g->frame();
+  for (const char* obj : {"bbbbu", "o_petunjuk_cerdas_cermat"}) {
+    g->tap_object(obj);
+    for (int i = 0; i < 6; ++i) g->frame();
+  }
+  g->first(g->object_id("o_benar"))->x = 210;
+  g->set_rasterise(true);
+  for (int i = 0; i < 200; ++i) g->frame();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_CermatRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {

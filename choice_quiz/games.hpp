@@ -9,6 +9,8 @@ namespace teka::choice {
 
 void register_millionaire(eng::ObjectRegistry& reg);
 void register_lifelines(eng::ObjectRegistry& reg);
+void register_cermat(eng::ObjectRegistry& reg);
+void register_benar_salah(eng::ObjectRegistry& reg);
 
 }  // namespace teka::choice
 

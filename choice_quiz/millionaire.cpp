@@ -80,29 +80,10 @@ class LadderMarker : public Instance {
 }  // namespace
 
 void register_millionaire(eng::ObjectRegistry& reg) {
-  QuizTextRow question;
-  question.name = "OBJ_SOAL";
+  QuizTextRow question = question_row("OBJ_SOAL", millionaire_table(), &G.soalm, "ffdrov_besar", 148, 30, 250);
   question.sprite = "spr_soal_mil";
-  question.table = &millionaire_table();
-  question.level = &G.soalm;
-  question.starts_music = true;
-  question.font = "ffdrov_besar";
-  question.color = 32768;
-  question.x = 148;
-  question.y = 30;
-  question.wrap = 250;
   register_quiz_text(reg, question);
-
-  QuizTextRow key;
-  key.name = "o_jawaban_gandam";
-  key.table = &millionaire_table();
-  key.level = &G.soalm;
-  key.answer = &G.jawabanm;
-  key.draws_isi = true;
-  key.isi_font = "default";
-  key.isi_y = 500;
-  key.isi_below = true;
-  register_quiz_text(reg, key);
+  register_quiz_text(reg, answer_key_row("o_jawaban_gandam", millionaire_table(), &G.soalm, &G.jawabanm));
 
   ChoiceBoardRow board;
   board.name = "O_PILIHAN";
@@ -126,13 +107,7 @@ void register_millionaire(eng::ObjectRegistry& reg) {
   relay.menu_level = 1;
   register_quiz_relay(reg, relay);
 
-  TileRow tile;
-  tile.name = "o_main_millionaire";
-  tile.sprite = "spr_tile_millionaire";
-  tile.start = [](Game& g) {
-    start_at_saved_level(g, G.highm, G.soalm, kLast, "r_millionaire", [](double) { return false; }, 1);
-  };
-  register_tile(reg, tile);
+  register_quiz_tile(reg, "o_main_millionaire", &G.highm, &G.soalm, "r_millionaire", nullptr);
 
   register_lifelines(reg);
 }

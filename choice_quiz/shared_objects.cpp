@@ -153,6 +153,46 @@ void register_quiz_text(eng::ObjectRegistry& reg, const QuizTextRow& row) {
   reg.add_type<QuizText>(r->name, object_def(r->sprite), r);
 }
 
+QuizTextRow question_row(const std::string& name, QuizTable& table, double* level, const std::string& font,
+                         double x, double y, double wrap) {
+  QuizTextRow r;
+  r.name = name;
+  r.table = &table;
+  r.level = level;
+  r.starts_music = true;
+  r.font = font;
+  r.color = 32768;
+  r.x = x;
+  r.y = y;
+  r.wrap = wrap;
+  return r;
+}
+
+QuizTextRow answer_key_row(const std::string& name, QuizTable& table, double* level, std::string* answer) {
+  QuizTextRow r;
+  r.name = name;
+  r.table = &table;
+  r.level = level;
+  r.answer = answer;
+  r.draws_isi = true;
+  r.isi_font = "default";
+  r.isi_y = 500;
+  r.isi_below = true;
+  return r;
+}
+
+void register_quiz_tile(eng::ObjectRegistry& reg, const std::string& name, double* saved, double* level,
+                        const std::string& room, double* lives) {
+  constexpr int kLast = 40;  // every choice quiz has forty levels
+  TileRow tile;
+  tile.name = name;
+  tile.sprite = "spr_tile_" + name.substr(std::string("o_main_").size());
+  tile.start = [=](eng::Game& g) {
+    if (start_at_saved_level(g, *saved, *level, kLast, room, [](double) { return false; }, 1) && lives) *lives = 3;
+  };
+  register_tile(reg, tile);
+}
+
 void register_choice_board(eng::ObjectRegistry& reg, const ChoiceBoardRow& row) {
   const ChoiceBoardRow* r = keep(row);
   reg.add_type<ChoiceBoard>(r->name, {}, r);

@@ -30,6 +30,16 @@ struct QuizTextRow {
   bool isi_below = false;     // isi_y is counted from the object's own y
 };
 void register_quiz_text(eng::ObjectRegistry& reg, const QuizTextRow& row);
+// The two usual rows: the question typed out in green (it also starts the room's music), and the
+// answer key that draws the typed answer in white 500 below itself.
+QuizTextRow question_row(const std::string& name, QuizTable& table, double* level, const std::string& font,
+                         double x, double y, double wrap);
+QuizTextRow answer_key_row(const std::string& name, QuizTable& table, double* level, std::string* answer);
+
+// A quiz's menu tile: the saved level (0 or 1: the first) to the play room; `lives` (may be
+// null) become 3 on the way.
+void register_quiz_tile(eng::ObjectRegistry& reg, const std::string& name, double* saved, double* level,
+                        const std::string& room, double* lives);
 
 // The typed answer, then the four choice texts of the current question.
 struct ChoiceBoardRow {

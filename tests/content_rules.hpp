@@ -25,6 +25,8 @@ std::vector<std::string> check_duel(const teka::ContentTable& p1, const teka::Co
                                     const std::string& pictures = "");
 
 std::vector<std::string> check_millionaire(const teka::ContentTable& t);  // tests/content_rules_millionaire.cpp
+std::vector<std::string> check_cermat(const teka::ContentTable& t);       // tests/content_rules_quiz.cpp
+std::vector<std::string> check_benarsalah(const teka::ContentTable& t);   // tests/content_rules_quiz.cpp
 
 // Shared helpers.
 std::string spell(const std::string& answer);  // "AB CD" -> "A B  C D"

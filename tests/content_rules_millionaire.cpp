@@ -1,5 +1,6 @@
 // The millionaire quiz: 40 questions of four choices each, with the right letter, the 50:50
 // set (the right choice and one wrong one), the audience's poll over those two and the friend.
+#include <algorithm>
 #include <map>
 #include <regex>
 

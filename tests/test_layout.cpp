@@ -583,7 +583,8 @@ Row puzzle_row() {
 
 // ---------------------------------------------------------------- millionaire quiz
 
-int longest_question(const teka::ContentTable& t) {
+// The level whose question (or statement) is longest.
+int longest_row(const teka::ContentTable& t) {
   int best = 1;
   for (std::size_t i = 0; i < t.size(); ++i)
     if (t.rows()[i].question.size() > t.rows()[best - 1].question.size()) best = static_cast<int>(i) + 1;
@@ -605,7 +606,7 @@ Row millionaire_row() {
     h.step(140);  // the question typed out
   };
   row.states = {
-      {"longest question", [enter](Harness& h) { enter(h, longest_question(*teka::choice::millionaire_table().table)); },
+      {"longest question", [enter](Harness& h) { enter(h, longest_row(*teka::choice::millionaire_table().table)); },
        {question, choices}, ""},
       {"every lifeline",
        [](Harness& h) {
@@ -708,6 +709,82 @@ Row duel_row() {
        },
        {}, "o_hasil_besar_1"},
   };
+  return row;
+}
+
+// ---------------------------------------------------------------- quiz-bowl and true-false
+
+Row cermat_row() {
+  Row row;
+  row.game = "cermat";
+  row.panels = {kCoinPill,
+                {"o_soal_cermat", "", {56, 84, 368, 232}, "the question panel"},
+                {"o_pilihan_cermat", kTyped, {56, 84, 368, 232}, "the question panel"},
+                {"o_pilihan_cermat", kOther, {58, 392, 328, 231}, "the answer bars"}};
+  const Read question{"o_soal_cermat", ""}, choices{"o_pilihan_cermat", kOther};
+  auto enter = [](Harness& h, int q) {
+    h.g().soalc = q;
+    h.g().nyawac = 3;
+    h.game().room_goto("r_cermat");
+    h.step(80);  // the question typed out
+  };
+  row.states = {
+      {"longest question", [enter](Harness& h) { enter(h, longest_row(*teka::choice::cermat_table().table)); },
+       {question, choices}, ""},
+      {"chosen and hinted",
+       [](Harness& h) {
+         h.g().coins = 20;
+         h.tap("bbbbu");
+         h.step(2);
+         h.tap("o_petunjuk_cerdas_cermat");
+         h.step(5);
+       },
+       // The chosen letter is drawn twice at one place (choices and answer object): not read here.
+       {question, choices}, "o_arah"},
+      {"wrong mark",
+       [](Harness& h) {
+         h.g().isi = "X";
+         h.tap("o_cek_cermat");
+         h.step(2);
+       },
+       {}, "o_salah"},
+      {"right mark",
+       [](Harness& h) {
+         h.step(50);
+         h.g().isi = h.g().jawabanc;
+         h.tap("o_cek_cermat");
+         h.step(12);
+       },
+       {}, "o_benar"},
+  };
+  for (const State& st : coin_states()) row.states.push_back(st);
+  return row;
+}
+
+Row besalah_row() {
+  Row row;
+  row.game = "besalah";
+  row.panels = {kCoinPill, {"o_soal_jawaban_besalah", kOther, {40, 112, 400, 250}, "the statement panel"}};
+  const Read statement{"o_soal_jawaban_besalah", kOther};
+  auto enter = [](Harness& h, int s) {
+    h.g().skorBS = s;
+    h.g().nyawaBS = 3;
+    h.game().room_goto("r_benar_salah");
+    h.step(100);  // the statement typed out
+  };
+  row.states = {
+      {"longest statement", [enter](Harness& h) { enter(h, longest_row(*teka::choice::benarsalah_table().table)); },
+       {statement}, ""},
+      {"hinted",
+       [](Harness& h) {
+         h.g().coins = 20;
+         h.tap("o_petunjuk_besalah");
+         h.step(3);
+       },
+       {statement}, "o_arah"},
+      {"judged", [](Harness& h) { h.tap("o_tomb_benar"), h.step(3); }, {statement}, ""},
+  };
+  for (const State& st : coin_states()) row.states.push_back(st);
   return row;
 }
 
@@ -815,6 +892,8 @@ std::vector<Row> rows() {
   v.push_back(kinrow);
   v.push_back(millionaire_row());
   v.push_back(duel_row());
+  v.push_back(cermat_row());
+  v.push_back(besalah_row());
   return v;
 }
 

@@ -332,6 +332,23 @@ CHOICE = [
             ("O_PILIHAN", 0, 238), ("o_jawaban_gandam", 0, 238), ("o_petunjuk_millionaireFriend", 402, 192),
             ("o_cek_gandam", 300, 726), ("o_coin", 12, 726), ("OBACKTOMENU", 0, 0)],
          relay_insts=[("o_lanjut_million", 0, 0)]),
+    # The arrow stands beside the bars at an x of its own; the hint sets only its y. The chosen
+    # letter, drawn 500 below the choice texts and the answer object, shows in the question panel.
+    dict(tile="o_main_cermat", table="cermat", play="r_cermat", relay="r_extra_cermat",
+         bg={"color": "#b3261e", "sprite": "spr_bg_cermat"},
+         insts=[("o_jawaban_cermat", 0, -226), ("o_soal_cermat", 0, 0)]
+         + [(b, 58, y) for b, y in zip(("aaaau", "bbbbu", "ccccu", "ddddu"), (392, 451, 511, 573))]
+         + [("o_pilihan_cermat", 0, -226), ("o_arah", 28, -300), ("o_petunjuk_cerdas_cermat", 20, 712),
+            ("o_cek_cermat", 340, 712), ("o_life_cermat", 165, 648), ("o_benar", 1000, 330), ("o_salah", 1000, 330),
+            ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
+         relay_insts=[("o_lanjut_cermat", 0, 0)]),
+    # FALSE stands right of the arrow's x 30, TRUE right of its x 250.
+    dict(tile="o_main_besalah", table="benarsalah", play="r_benar_salah", relay="r_extra_benarsalah",
+         bg={"color": "#1f8a3b", "sprite": "spr_bg_besalah"},
+         insts=[("o_soal_jawaban_besalah", 0, 0), ("o_tomb_salah", 62, 420), ("o_tomb_benar", 282, 420),
+                ("o_arah", -200, 460), ("o_petunjuk_besalah", 180, 620), ("o_life_benar_salah", 165, 540),
+                ("o_benar", 1000, 640), ("o_salah", 1000, 640), ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
+         relay_insts=[("o_lanjut_besalah", 0, 0)]),
 ]
 
 
