@@ -14,6 +14,7 @@
 #include "puzzle_action/flappy/flappy.hpp"
 #include "puzzle_action/susun/susun_kata.hpp"
 #include "puzzle_action/puzzle/puzzle.hpp"
+#include "puzzle_action/write/write.hpp"
 #include "shell/shell.hpp"
 #include "survey_answer/survey.hpp"
 #include "typed_answer/games.hpp"
@@ -57,6 +58,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   register_choice_quiz(reg);
   duel::register_board(reg);
   duel::register_objects(reg);
+  typing::register_objects(reg);
 }
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
@@ -93,6 +95,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
     if (rt.assets.room("r_kinrow")) load_survey_content(content);
     choice::load_choice_content(content);
     if (rt.assets.room(duel::kPlayRoom)) duel::load_content(content);
+    typing::load_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }
@@ -104,6 +107,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   need(susun::kPlayRoom, susun::table() != nullptr, susun::kContentFile);
   for (const choice::QuizTable* t : choice::choice_tables()) need(t->play_room, t->table != nullptr, t->file);
   for (int p = 1; p <= 2; ++p) need(duel::kPlayRoom, duel::table(p) != nullptr, duel::content_file(p));
+  need(typing::kPlayRoom, typing::table() != nullptr, typing::kContentFile);
 }
 
 void reset_globals() {

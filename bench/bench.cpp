@@ -267,6 +267,25 @@ void BM_CermatRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CermatRoomFrame)->Unit(benchmark::kMicrosecond);
 
+// Step and draw of the typing room mid-phrase: keys and board shown, the rock falling, the
+// prompt typed out and half the phrase typed.
+void BM_TypingRoomFrame(benchmark::State& state) {
+  auto g = world().game("r_write");
+  teka::G.skorw = 20;
+  g->room_restart();
+  g->frame();
+  g->tap_object("o_mulai_mengetik");
+  for (int i = 0; i < 40; ++i) g->frame();
+  teka::G.isi = "PERMAINAN";
+  g->set_rasterise(true);
+  for (int i = 0; i < 60; ++i) g->frame();
+  // The rock's time-out would end the room within the measurement.
+  g->first(g->object_id("o_batu"))->set_timer(0, 0);
+  g->first(g->object_id("o_batu"))->vspeed = 0;
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_TypingRoomFrame)->Unit(benchmark::kMicrosecond);
+
 // Launch to the first drawn frame of the main menu: loading assets and content, opening fonts,
 // the 40 start-up frames, then the menu's first frame rasterised with every sprite drawn anew.
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {

@@ -151,15 +151,18 @@ class Opening : public Instance {
 
 class CoinDisplay : public Instance {
  public:
+  static void clamp() {
+    if (G.coins < 0) G.coins = 0;
+    if (G.coins >= 20) G.coins = 20;
+  }
   void on_create() override {
     font_ = game().font("FCOMIC");
     game().ads().show_banner_bottom();
   }
-  void on_step() override {
-    if (G.coins < 0) G.coins = 0;
-    if (G.coins >= 20) G.coins = 20;
-  }
+  void on_step() override { clamp(); }
   void on_draw() override {
+    // Coins paid after the steps (by a contact) are clamped before they are shown.
+    clamp();
     draw_self();
     Game& g = game();
     g.draw_set_font(font_);
@@ -478,6 +481,15 @@ bool start_at_saved_level(eng::Game& g, double& saved, double& level, int last, 
   }
   if (all_solved(s)) saved = reset;
   return false;
+}
+
+void relay_or_menu(eng::Game& g, double& level, int last, const std::string& play_room) {
+  if (level < last + 1) {
+    g.room_goto(play_room);
+  } else {
+    g.room_goto("RMENU");
+    level = 0;
+  }
 }
 
 void register_tile(eng::ObjectRegistry& reg, const TileRow& row) {

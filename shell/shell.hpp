@@ -54,4 +54,8 @@ void register_tile(eng::ObjectRegistry& reg, const TileRow& row);
 bool start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
                           const std::function<bool(double)>& all_solved, double reset);
 
+// The relay rule: a level counter up to `last` goes back to the play room for that level; past
+// the last level the game returns to the menu with the counter at 0.
+void relay_or_menu(eng::Game& g, double& level, int last, const std::string& play_room);
+
 }  // namespace teka

@@ -51,6 +51,7 @@ struct State {
   double cocok = 0;  // pairs removed in the card room
   double klik_a = 0, klik_b = 0, klik_c = 0, klik_d = 0, klik_e = 0, klik_f = 0, klik_g = 0, klik_h = 0;  // pair counters
   double skorw = 0, highw = 0;
+  std::string jawabanw;
   double skorPZ = 0, highp = 0;
   double progress = 0;  // puzzle tiles showing their own part
   double skorSF = 0, highSF = 0;

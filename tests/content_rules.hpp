@@ -23,6 +23,7 @@ std::vector<std::string> check_susun(const teka::ContentTable& t);    // tests/c
 // tests/content_rules_duel.cpp; pictures: sprite JSON text, "" reads assets/sprites/duel.json
 std::vector<std::string> check_duel(const teka::ContentTable& p1, const teka::ContentTable& p2,
                                     const std::string& pictures = "");
+std::vector<std::string> check_write(const teka::ContentTable& t);    // tests/content_rules_write.cpp
 
 std::vector<std::string> check_millionaire(const teka::ContentTable& t);  // tests/content_rules_millionaire.cpp
 std::vector<std::string> check_cermat(const teka::ContentTable& t);       // tests/content_rules_quiz.cpp

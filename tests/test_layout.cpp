@@ -26,6 +26,7 @@
 #include "engine/textlayout.hpp"
 #include "puzzle_action/puzzle/puzzle.hpp"
 #include "puzzle_action/susun/susun_kata.hpp"
+#include "puzzle_action/write/write.hpp"
 #include "shell/state.hpp"
 #include "tests/harness.hpp"
 #include "tests/layout_check.hpp"
@@ -35,6 +36,7 @@
 using layout::Item;
 using test::Harness;
 namespace susun = teka::susun;
+namespace typing = teka::typing;
 
 namespace {
 
@@ -494,8 +496,50 @@ Row susun_row() {
          }
        },
        {{"o_jawaban_susun_kata", kTyped}}, ""},
-      {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
   };
+  for (const State& st : coin_states()) row.states.push_back(st);
+  return row;
+}
+
+// ---------------------------------------------------------------- typing game
+
+Row typing_row() {
+  auto enter_phrase = [](Harness& h, int n) {
+    h.g().skorw = n;
+    h.game().room_goto(typing::kPlayRoom);
+    h.step(2);
+  };
+  const Read prompt{"o_soal_dan_jawaban_write", kOther}, typed{"o_soal_dan_jawaban_write", kTyped};
+  Row row;
+  row.game = "write";
+  row.panels = {kCoinPill,
+                {"o_soal_dan_jawaban_write", kOther, {20, 6, 440, 60, ""}, "the prompt's band"},
+                {"o_soal_dan_jawaban_write", kTyped, {16, 446, 448, 38, ""}, "the board's field"}};
+  row.states = {
+      {"longest prompt in full", [=](Harness& h) { enter_phrase(h, typing::kPhrases), h.step(60); }, {prompt}, ""},
+      {"keys shown, the phrase typed",
+       [](Harness& h) {
+         h.tap("o_mulai_mengetik");
+         h.step(typing::kKeysAfter + 1);
+         h.g().isi = typing::table()->row(typing::kPhrases)->answer + "A";  // one past it: no shot
+         h.step();
+       },
+       {prompt, typed}, ""},
+      {"30 characters typed",
+       [](Harness& h) {
+         h.g().isi = "PERMAINAN TRADISIONAL NUSANTAR";
+         h.step();
+       },
+       {typed}, ""},
+      {"failure",
+       [=](Harness& h) {
+         enter_phrase(h, 1);
+         for (int f = 0; f < typing::kRoomTime - 20 && h.first("o_papan_gagal")->x != 215; ++f) h.step();
+       },
+       {prompt}, "o_papan_gagal"},
+      {"next phrase", [=](Harness& h) { enter_phrase(h, 2), h.step(40); }, {prompt}, ""},
+  };
+  for (const State& st : coin_states()) row.states.push_back(st);
   return row;
 }
 
@@ -794,6 +838,7 @@ std::vector<Row> rows() {
   v.push_back(susun_row());
   v.push_back(cards_row());
   v.push_back(puzzle_row());
+  v.push_back(typing_row());
   v.push_back(typed_row("vorn", shared_room("vorn", 367, 43, 427, 53)));
   v.push_back(typed_row("TK", shared_room("TK", 365, 45, 413, 50)));
   v.push_back(typed_row("TL", shared_room("TL", 349, 31, 427, 51)));

@@ -101,6 +101,7 @@ OTHER_TILES = {
     "o_main_kinrow": "r_kinrow",
     "obj_main": "room0",
     "o_main_duotak": "r_duel_otak",
+    "o_main_write": "r_write",
 }
 
 

@@ -40,6 +40,8 @@
 #include "crossword/puzzles.hpp"
 #include "puzzle_action/cocok/cocok.hpp"
 #include "puzzle_action/flappy/flappy.hpp"
+#include "puzzle_action/susun/susun_kata.hpp"
+#include "puzzle_action/write/write.hpp"
 #include "shell/keepers.hpp"
 #include "shell/state.hpp"
 #include "survey_answer/survey.hpp"
@@ -516,7 +518,7 @@ class Monkey {
 
   // ---------------------------------------------------------------- playing a room right
 
-  enum class Play { None, Typed, Cards, Spots, Crossword, Survey, Flappy };
+  enum class Play { None, Typed, Cards, Spots, Crossword, Survey, Flappy, Words, Typing };
 
   // What the right play of the current room is, where the monkey knows one.
   Play play_here() const {
@@ -529,6 +531,8 @@ class Monkey {
     if (room == "r_kinrow") return Play::Survey;
     if (room.rfind("soal", 0) == 0 && teka::tts::box(teka::G.skor, 1)) return Play::Crossword;
     if (game_->first(game_->object_id("o_player")) && teka::flappy_table()) return Play::Flappy;
+    if (room == teka::susun::kPlayRoom) return Play::Words;
+    if (room == teka::typing::kPlayRoom) return Play::Typing;
     return Play::None;
   }
 
@@ -543,6 +547,8 @@ class Monkey {
       case Play::Crossword: return 0.1;
       case Play::Survey: return 0.08;
       case Play::Flappy: return 0.2;  // the plane sinks
+      case Play::Words: return 0.06;
+      case Play::Typing: return 0.1;  // the rock reaches the ship within 15 seconds
       case Play::None: break;
     }
     return 0;
@@ -607,6 +613,20 @@ class Monkey {
       }
       case Play::Flappy:
         return fly(room);
+      case Play::Words:
+        // Tiles back in place, then tapped in the answer's order.
+        if (!tap_object("o_ulangi")) return;
+        for (char l : std::string(teka::G.jawabansk))
+          if (interrupted(room) || !tap_object(std::string("o_rxyz_") + l)) return;
+        return;
+      case Play::Typing: {
+        if (tap_object("o_mulai_mengetik")) step(teka::typing::kKeysAfter + 1);
+        std::string phrase = teka::G.jawabanw;
+        if (phrase.empty() || interrupted(room)) return;
+        if (chance(0.2)) phrase.pop_back();  // a near miss
+        type_answer(phrase);
+        return;
+      }
       case Play::None: return;
     }
   }

@@ -252,14 +252,7 @@ class Mark : public Instance {};
 
 }  // namespace
 
-void relay(eng::Game& game, const TypedGame& g) {
-  if (*g.level < g.last + 1) {
-    game.room_goto(g.play_room);
-  } else {
-    game.room_goto("RMENU");
-    *g.level = 0;
-  }
-}
+void relay(eng::Game& game, const TypedGame& g) { relay_or_menu(game, *g.level, g.last, g.play_room); }
 
 void register_typed_answer(eng::ObjectRegistry& reg) {
   // The right mark stands in front of the wrong one: after a wrong tap and then a right one

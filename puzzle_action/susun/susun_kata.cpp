@@ -215,13 +215,7 @@ class Relay : public Instance {
     set_timer(0, 15);
   }
   void on_timer(int n) override {
-    if (n != 0) return;
-    if (G.skorsk < kLevels + 1) {
-      game().room_goto(kPlayRoom);
-    } else {
-      G.skorsk = 0;
-      game().room_goto("RMENU");
-    }
+    if (n == 0) relay_or_menu(game(), G.skorsk, kLevels, kPlayRoom);
   }
   void on_draw() override {}
 };
