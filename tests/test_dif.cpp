@@ -121,6 +121,23 @@ TEST(Dif, SpotsCountOnceAndAFoundSpotRestartsTheLeaveTimer) {
   EXPECT_EQ(h.g().klik_dif, 0);
 }
 
+TEST(Dif, SpotsPressedInOneFrameMoveOnOneRoom) {
+  Harness h;
+  h.boot_to_menu();
+  tap_tile(h);
+  for (const char* s : {"o_dif_benar_1", "o_dif_benar_2"}) {
+    ASSERT_TRUE(h.tap(s));
+    h.step(2);
+  }
+  // The third spot and a found one pressed in one frame: both leave timers run out together.
+  ASSERT_TRUE(h.tap("o_dif_benar_3"));
+  ASSERT_TRUE(h.tap("o_dif_benar_1"));
+  ASSERT_TRUE(h.run_until_room("r_dif2", 40));
+  EXPECT_EQ(h.g().skordif, 2);
+  h.step();
+  EXPECT_EQ(h.score("dif.ini"), 2);
+}
+
 TEST(Dif, ThreeWrongTapsLeadToTheMenuAndTheRoomStaysSaved) {
   Harness h;
   h.write_file("dif.ini", "[score]\nhighscore=4\n");

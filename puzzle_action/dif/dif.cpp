@@ -43,6 +43,9 @@ class Spot : public Instance {
         set_timer(1, 15);
       }
     } else if (n == 1) {
+      // Spots pressed in one frame run out in one frame: the first moves on, the rest see the
+      // room change already asked for and leave the level counter alone.
+      if (game().room_change_pending()) return;
       G.skordif += 1;
       G.klik_dif = 0;
       game().room_goto_next();
