@@ -9,6 +9,10 @@ consecutive in assets/room_order.json.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_rooms import place_in_order, save  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -135,16 +139,8 @@ def main():
     write_json(os.path.join(ASSETS, "sprites", "dif.json"), sprites(scenes))
     made = rooms(scenes)
     for room in made:
-        write_json(os.path.join(ASSETS, "rooms", room["name"] + ".json"), room)
-    order_path = os.path.join(ASSETS, "room_order.json")
-    with open(order_path, encoding="utf-8") as f:
-        order = json.load(f)
-    names = [r["name"] for r in made]
-    # Rooms already standing together keep their place; otherwise they go to the end together.
-    at = order.index(names[0]) if names[0] in order else -1
-    if at < 0 or order[at:at + len(names)] != names:
-        order = [r for r in order if r not in names] + names
-    write_json(order_path, order)
+        save(room)
+    place_in_order([r["name"] for r in made])
 
 
 if __name__ == "__main__":

@@ -101,7 +101,7 @@ def background():
 
 def rooms():
     sys.path.insert(0, os.path.join(ROOT, "tools"))
-    from make_rooms import keyboard, inst, save, KEY_DY
+    from make_rooms import keyboard, inst, place_in_order, save, KEY_DY
     bottom = KEYS_Y + 4 * KEY_DY
     insts = [inst("OS1_kinrow", 0, CONTENT_Y), inst("OPAPAN4JAWABAN_kinrow", *BOARD)]
     for k in range(1, 5):
@@ -113,16 +113,7 @@ def rooms():
           "background": bg, "instances": insts})
     save({"name": "r_extra_kinrow", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
           "background": bg, "instances": [inst("o_lanjut_kinrow", 0, 0)]})
-    order_path = os.path.join(ROOT, "assets", "room_order.json")
-    with open(order_path, encoding="utf-8") as f:
-        order = json.load(f)
-    names = ["r_kinrow", "r_extra_kinrow"]
-    at = order.index(names[0]) if names[0] in order else -1
-    if at < 0 or order[at:at + 2] != names:
-        order = [r for r in order if r not in names] + names
-    with open(order_path, "w", encoding="utf-8") as f:
-        json.dump(order, f, indent=1)
-        f.write("\n")
+    place_in_order(["r_kinrow", "r_extra_kinrow"])
 
 
 def main():
