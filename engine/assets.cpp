@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
+#include <semaphore>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -456,7 +458,8 @@ int index_of(const std::unordered_map<std::string, int>& ix, const std::string& 
 
 // ---- loaders ---------------------------------------------------------------------------------------------
 
-void AssetDB::add_sprites_json(const std::string& text, const std::string& file) {
+// The sprites a file describes, checked on their own; pure, so files can be read side by side.
+static std::vector<SpriteDesc> parse_sprite_file(const std::string& text, const std::string& file) {
   json doc = parse_text<json>(text, file);
   std::vector<SpriteDesc> added;
   try {
@@ -482,6 +485,14 @@ void AssetDB::add_sprites_json(const std::string& text, const std::string& file)
   } catch (const json::exception& e) {  // a guard: the checks above should leave nothing for nlohmann to reject
     fail(file, json_error_text(e));
   }
+  return added;
+}
+
+void AssetDB::add_sprites_json(const std::string& text, const std::string& file) {
+  add_sprites(parse_sprite_file(text, file), file);
+}
+
+void AssetDB::add_sprites(std::vector<SpriteDesc> added, const std::string& file) {
   std::unordered_map<std::string, int> seen;
   for (std::size_t i = 0; i < added.size(); ++i) {
     const auto& s = added[i];
@@ -668,7 +679,22 @@ void AssetDB::load(const std::filesystem::path& assets_dir) {
   dir_ = assets_dir;
   std::error_code ec;
   if (!std::filesystem::is_directory(assets_dir, ec)) throw AssetError(assets_dir.string() + ": assets folder not found");
-  for (const auto& p : json_files(assets_dir / "sprites")) add_sprites_json(read_file(p), p.string());
+  // Sprite descriptions are most of the text: each file is parsed on a thread of its own, and
+  // taken in file order, so the first fault reported is the one a reading in order meets.
+  // A few at a time: a parsed document takes many times the memory of its text.
+  std::counting_semaphore<> slots(4);
+  std::vector<std::future<std::vector<SpriteDesc>>> parsed;
+  for (const auto& p : json_files(assets_dir / "sprites"))
+    parsed.push_back(std::async(std::launch::async, [p, &slots] {
+      slots.acquire();
+      struct Release {
+        std::counting_semaphore<>& s;
+        ~Release() { s.release(); }
+      } release{slots};
+      return parse_sprite_file(read_file(p), p.string());
+    }));
+  auto files = json_files(assets_dir / "sprites");
+  for (std::size_t i = 0; i < parsed.size(); ++i) add_sprites(parsed[i].get(), files[i].string());
   for (const auto& p : json_files(assets_dir / "sounds")) add_sounds_json(read_file(p), p.string());
   for (const auto& p : json_files(assets_dir / "rooms")) add_room_json(read_file(p), p.string());
   auto fonts = assets_dir / "fonts.json";

@@ -126,6 +126,8 @@ class AssetDB {
   void check_references() const;
 
  private:
+  void add_sprites(std::vector<SpriteDesc> added, const std::string& file);
+
   std::filesystem::path dir_;
   std::vector<SpriteDesc> sprites_;
   std::vector<FontDesc> fonts_;
