@@ -201,18 +201,9 @@ class Hint : public Instance {
 };
 
 void start(Game& g) {
-  double s = G.highf;
-  if (s == 0 || s == 1) {
-    G.skorf = 1;
-    G.skorjawabanf = 0;
-    g.room_goto("r_kinrow");
-  } else if (s >= 2 && s <= kinrow::kLevels && s == std::floor(s)) {
-    G.skorf = s;
-    G.skorjawabanf = 4 * (s - 1);
-    g.room_goto("r_kinrow");
-  } else if (s == kinrow::kLevels + 1) {
-    G.highf = 1;
-  }
+  if (start_at_saved_level(g, G.highf, G.skorf, kinrow::kLevels, "r_kinrow",
+                           [](double s) { return s == kinrow::kLevels + 1; }, 1))
+    G.skorjawabanf = 4 * (G.skorf - 1);
 }
 
 }  // namespace
