@@ -247,15 +247,16 @@ std::vector<State> coin_states() {
 // ---------------------------------------------------------------- typed-answer games
 
 // The level whose `field` is longest (first of equals).
-int longest(const teka::TypedGame& g, std::string teka::LevelRow::*field) {
+int longest(const teka::ContentTable& t, std::string teka::LevelRow::*field) {
   int best = 1;
   std::size_t len = 0;
-  for (std::size_t i = 0; i < g.table->rows().size(); ++i) {
-    std::size_t n = (g.table->rows()[i].*field).size();
+  for (std::size_t i = 0; i < t.rows().size(); ++i) {
+    std::size_t n = (t.rows()[i].*field).size();
     if (n > len) len = n, best = static_cast<int>(i) + 1;
   }
   return best;
 }
+int longest(const teka::TypedGame& g, std::string teka::LevelRow::*field) { return longest(*g.table, field); }
 
 void enter(Harness& h, const teka::TypedGame& g, int level) {
   *g.level = level;
@@ -905,19 +906,11 @@ std::vector<Row> rows() {
     h.game().room_goto("r_kinrow");
     h.step(140);
   };
-  auto longest_kinrow = [](const std::string teka::LevelRow::*field) {
-    int best = 1;
-    std::size_t len = 0;
-    const auto& rows = teka::survey_table()->rows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if ((rows[i].*field).size() > len) len = (rows[i].*field).size(), best = static_cast<int>(i) + 1;
-    return best;
-  };
   kinrow.states = {
-      {"question in full", [=](Harness& h) { kinrow_level(h, longest_kinrow(&teka::LevelRow::question)); }, {{"OS1_kinrow", kOther}}, ""},
+      {"question in full", [kinrow_level](Harness& h) { kinrow_level(h, longest(*teka::survey_table(), &teka::LevelRow::question)); }, {{"OS1_kinrow", kOther}}, ""},
       {"hint 1",
-       [=](Harness& h) {
-         kinrow_level(h, longest_kinrow(&teka::LevelRow::hint1));
+       [kinrow_level](Harness& h) {
+         kinrow_level(h, longest(*teka::survey_table(), &teka::LevelRow::hint1));
          h.g().coins = 20;
          h.tap("OPETUNJUK_kinrow");
          h.step(2);
