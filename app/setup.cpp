@@ -1,5 +1,7 @@
 #include "app/setup.hpp"
 
+#include "app/games.hpp"
+
 #include <unistd.h>
 
 #include <system_error>
@@ -45,6 +47,7 @@ std::filesystem::path find_dir(const char* name) {
 std::filesystem::path default_assets_dir() { return find_dir("assets"); }
 
 void register_objects(eng::ObjectRegistry& reg) {
+  register_keepers(reg, keeper_rows());
   shell::register_objects(reg);
   register_typed_answer(reg);
   register_crossword(reg);
@@ -99,15 +102,21 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
   }
-  auto need = [&](const std::string& room, bool loaded, const std::string& file) {
-    if (rt.assets.room(room) && !loaded)
-      throw eng::AssetError((content / file).string() + ": missing: room \"" + room + "\" needs this level table");
-  };
-  for (const auto& g : typed_games()) need(g.play_room, g.table != nullptr, g.content_file);
-  need(susun::kPlayRoom, susun::table() != nullptr, susun::kContentFile);
-  for (const choice::QuizTable* t : choice::choice_tables()) need(t->play_room, t->table != nullptr, t->file);
-  for (int p = 1; p <= 2; ++p) need(duel::kPlayRoom, duel::table(p) != nullptr, duel::content_file(p));
-  need(typing::kPlayRoom, typing::table() != nullptr, typing::kContentFile);
+  // Every game with a play room needs its level tables, each with a row for every level.
+  for (const GameRow& game : games()) {
+    const std::string* room = nullptr;
+    for (const std::string& r : game.rooms)
+      if (!room && rt.assets.room(r)) room = &r;
+    if (!room) continue;
+    for (const TableNeed& t : game.tables) {
+      const int found = t.found();
+      if (found < 0)
+        throw eng::AssetError((content / t.file).string() + ": missing: room \"" + *room + "\" needs this level table");
+      if (found != t.rows)
+        throw eng::AssetError((content / t.file).string() + ": " + std::to_string(found) + " rows, but " + game.title +
+                              " plays " + std::to_string(t.rows));
+    }
+  }
 }
 
 void reset_globals() {

@@ -72,78 +72,8 @@ class ScoreKeeper : public eng::Instance {
 
 }  // namespace
 
-static KeeperRow k(const char* name, const char* file, double* level, double* saved, int wrap = 0, bool hold = false,
-            bool zero_klik = false, std::function<void()> extra = {}) {
-  return KeeperRow{name, file, level, saved, wrap, hold, zero_klik, std::move(extra)};
-}
-
-const std::vector<KeeperRow>& keeper_rows() {
-  static const std::vector<KeeperRow> rows = {
-      k("oglobalskor_coin", "coins.ini", &G.coins, &G.high_coins),
-      // Typed-answer games.
-      k("oglobalskor_vorn", "dolm.ini", &G.skora, &G.higha, 0, true),
-      k("oglobalskor_TK", "tekata.ini", &G.skortk, &G.hightk, 0, true),
-      k("oglobalskor_gambar", "gambar.ini", &G.skorg, &G.highg, 0, true),
-      k("oglobalskor_TL", "telucu.ini", &G.soalTL, &G.hightTL, 0, true),
-      k("oglobalskor_anime", "anime.ini", &G.skorAN, &G.highAN),
-      k("oglobalskor_inggris", "inggris.ini", &G.skoring, &G.highing),
-      k("oglobalskor_mos", "mos.ini", &G.skorz, &G.highz, 0, true),
-      k("oglobalskor_kode", "kode.ini", &G.skork, &G.highk, 0, true),
-      k("oglobalskor_hitung", "hitung.ini", &G.skorh, &G.highh, 0, true),
-      k("oglobalskor_drov", "drov.ini", &G.skorKK, &G.highKK),
-      k("oglobalskor_masakan", "mskn.ini", &G.skorms, &G.highms, 0, false, false,
-       [] {
-         G.jawabanms.clear();
-         G.ms = 0;
-       }),
-      // Crossword.
-      k("oglobalskor", "xyz.ini", &G.skor, &G.high, 0, true, false,
-       [] {
-         G.skorjawaban = 0;
-         G.soal.clear();
-       }),
-      // Survey-answer game.
-      k("oglobalskor_kinrow", "kinrow.ini", &G.skorf, &G.highf, 0, true, false, [] { G.skorjawabanf = 0; }),
-      // Choice quizzes and the brain duel: they start over after their last level.
-      k("oglobalskor_millionaire", "millionaire.ini", &G.soalm, &G.highm, 40, false, true,
-       [] {
-         G.b = 0;
-         G.skorjawabanm = 0;
-       }),
-      k("oglobalskor_cermat", "cermat.ini", &G.soalc, &G.highc, 40, false, false, [] { G.nyawac = 0; }),
-      k("o_globalskor_benarsalah", "benarsalah.ini", &G.skorBS, &G.highBS, 40, false, false, [] { G.nyawaBS = 0; }),
-      k("oglobalskor_Duel_otak", "duotak.ini", &G.buka, &G.high_buka, 4, false, false,
-       [] {
-         G.benar_1 = G.benar_2 = G.nyawa_1 = G.nyawa_2 = 0;
-         G.soal_1 = G.soal_2 = G.berakhir_1 = G.berakhir_2 = G.total_berakhir = 0;
-       }),
-      // Puzzle and action games.
-      k("oglobalskor_skata", "susun.ini", &G.skorsk, &G.highsk, 0, true, false,
-       [] {
-         G.klik_kata = 0;
-         G.jawabansk.clear();
-       }),
-      k("oglobalskor_cocok", "cck.ini", &G.skorcck, &G.highcck, 0, false, false,
-       [] {
-         G.klikcck = 0;
-         G.cck = 0;
-         G.jawabancck.clear();
-       }),
-      k("oglobalskor_write", "write.ini", &G.skorw, &G.highw),
-      k("oglobalskor_puzzle", "puzzle.ini", &G.skorPZ, &G.highp),
-      k("oglobalskor_smart_flappy", "flappy.ini", &G.skorSF, &G.highSF),
-      k("oglobalskor_dif", "dif.ini", &G.skordif, &G.highdif, 0, false, false,
-       [] {
-         G.klikdif = 0;
-         G.dif = 0;
-         G.jawabandif.clear();
-       }),
-  };
-  return rows;
-}
-
-void register_keepers(eng::ObjectRegistry& reg) {
-  for (const KeeperRow& row : keeper_rows()) {
+void register_keepers(eng::ObjectRegistry& reg, const std::vector<KeeperRow>& rows) {
+  for (const KeeperRow& row : rows) {
     eng::ObjectDef def;
     def.persistent = true;
     def.visible = false;

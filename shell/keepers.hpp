@@ -19,7 +19,7 @@ struct KeeperRow {
   std::function<void()> reset_extra;  // the game's further globals to their start values
 };
 
-const std::vector<KeeperRow>& keeper_rows();
-void register_keepers(eng::ObjectRegistry& reg);
+// Registers one persistent keeper per row; the rows must outlive the registry.
+void register_keepers(eng::ObjectRegistry& reg, const std::vector<KeeperRow>& rows);
 
 }  // namespace teka

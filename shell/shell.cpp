@@ -505,7 +505,6 @@ namespace shell {
 void reset_globals() { G = State{}; }
 
 void register_objects(ObjectRegistry& reg) {
-  register_keepers(reg);
   reg.add_type<IklanAwal>("o_iklan_awal", {});
   reg.add_type<NextRoomFirst>("o_next_r_1st", {});
   reg.add_type<Loading>("oloading", object_def("spr_loading"));

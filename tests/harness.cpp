@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -171,6 +172,43 @@ std::vector<std::string> Harness::texts() const {
   std::vector<std::string> out;
   for (auto& t : game_->drawn_texts()) out.push_back(t.text);
   return out;
+}
+
+namespace {
+class HarnessFingers final : public teka::Fingers {
+ public:
+  explicit HarnessFingers(Harness& h) : h_(h) {}
+  eng::Game& game() override { return h_.game(); }
+  void step(int frames) override { h_.step(frames); }
+  bool tap(const std::string& object) override {
+    if (!h_.tap(object)) return false;
+    h_.step();
+    return true;
+  }
+  void press_at(float x, float y) override { h_.press(x, y), h_.step(); }
+  void move_to(float x, float y) override { h_.move(x, y), h_.step(); }
+  void release_at(float x, float y) override { h_.release(x, y), h_.step(); }
+  void answer_dialog(const std::string& text) override {
+    h_.game().dialog_answer(text);
+    h_.step();
+  }
+
+ private:
+  Harness& h_;
+};
+}  // namespace
+
+teka::Fingers& Harness::fingers() {
+  if (!fingers_) fingers_ = std::make_unique<HarnessFingers>(*this);
+  return *fingers_;
+}
+
+void Harness::open_game(const teka::GameRow& game) {
+  if (game_->room_name() != "RMENU") run_until_room("RMENU", 200);
+  eng::Instance* tile = first(game.tile);
+  if (!tile) return;
+  game_->set_view(0, std::max(0.0, tile->y - 300));
+  if (tap(game.tile)) step(16);
 }
 
 }  // namespace test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/games.hpp"
 #include "app/setup.hpp"
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
@@ -70,10 +71,16 @@ class Harness {
   const std::vector<eng::LogEntry>& log_all() const { return game_->log().entries(); }
   std::vector<std::string> texts() const;  // texts drawn in the last frame
 
+  // The player's fingers for the list of games' right plays.
+  teka::Fingers& fingers();
+  // From the menu, the game's tile and its 15-frame wait.
+  void open_game(const teka::GameRow& game);
+
  private:
   std::unique_ptr<TempDir> tmp_;
   std::filesystem::path save_;
   std::unique_ptr<eng::Game> game_;
+  std::unique_ptr<teka::Fingers> fingers_;
 };
 
 }  // namespace test

@@ -15,6 +15,7 @@
 // Set TEKA_LAYOUT_SHOTS=DIR to keep a screenshot of every state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -833,7 +834,8 @@ Row besalah_row() {
   return row;
 }
 
-std::vector<Row> rows() {
+// Rows of their own, by the list's key; every game of the list gets a row.
+std::vector<Row> own_rows() {
   std::vector<Row> v;
   v.push_back(crossword_row());
   v.push_back(susun_row());
@@ -873,7 +875,7 @@ std::vector<Row> rows() {
   for (const State& st : coin_states()) dif.states.push_back(st);
   v.push_back(dif);
   // Flappy: the plane at rest is in front of everything.
-  Row flappy{"flappy", {kCoinPill}, {}};
+  Row flappy{"flappy", {kCoinPill}, {}, {}};
   flappy.states = {{"level", [](Harness& h) { h.g().skorSF = 2, h.game().room_goto("room46"), h.step(40); }, {}, "o_player"}};
   for (const State& st : coin_states()) flappy.states.push_back(st);
   v.push_back(flappy);
@@ -932,6 +934,33 @@ std::vector<Row> rows() {
   v.push_back(duel_row());
   v.push_back(cermat_row());
   v.push_back(besalah_row());
+  return v;
+}
+
+// What every game's row checks at its end: the room as its tile opens it, and after a level
+// played right.
+std::vector<State> list_states(const teka::GameRow& game) {
+  return {{"opened from its tile",
+           [&game](Harness& h) {
+             h.game().room_goto("RMENU");
+             h.step(2);
+             h.open_game(game);
+             h.step(5);
+           },
+           {}, ""},
+          {"a level played right", [&game](Harness& h) { game.play(h.fingers()); }, {}, ""}};
+}
+
+std::vector<Row> rows() {
+  std::vector<Row> own = own_rows(), v;
+  for (const teka::GameRow& game : teka::games()) {
+    auto it = std::find_if(own.begin(), own.end(), [&](const Row& r) { return r.game == game.key; });
+    Row row = it != own.end() ? *it : Row{game.key, {kCoinPill}, {}, {}};
+    if (it != own.end()) own.erase(it);
+    for (State& st : list_states(game)) row.states.push_back(std::move(st));
+    v.push_back(std::move(row));
+  }
+  for (Row& r : own) v.push_back(std::move(r));  // the menu
   return v;
 }
 

@@ -1,8 +1,9 @@
-// Every level of every typed-answer game played through from the menu, typing each answer on
-// the answer keyboard: each answer is typeable and right, and the last level leads to the menu.
+// Every game played through from the menu, and the crossword puzzle by puzzle.
 #include <gtest/gtest.h>
 
-#include "shell/keepers.hpp"
+#include <algorithm>
+
+#include "app/games.hpp"
 #include "shell/shell.hpp"
 #include "tests/harness.hpp"
 #include "tests/tts_helpers.hpp"
@@ -10,57 +11,33 @@
 
 using test::Harness;
 
-namespace {
-
-std::string key_for(char c) {
-  if (c == ' ') return "o_spasi";
-  if (c >= '0' && c <= '9') return std::string("o_") + c;
-  if (c == 'A') return "AA_new";
-  if (c == 'X') return "X_X_new";
-  return std::string("X") + c + "_new";
-}
-
-std::string score_file(const teka::TypedGame& g) {
-  for (const auto& row : teka::keeper_rows())
-    if (row.level == g.level) return row.file;
-  return {};
-}
-
+// Every game of the list from its menu tile through all its levels by its right play: each
+// level counter in turn, then the menu (or the game's own start over) and the score file of a
+// game whose every level is solved.
 class Playthrough : public testing::TestWithParam<std::string> {};
 
-}  // namespace
-
 TEST_P(Playthrough, EveryLevelFromTheMenuToTheEnd) {
-  const teka::TypedGame& g = *teka::typed_game(GetParam());
-  Harness h;  // loads the tables
-  ASSERT_NE(g.table, nullptr);
+  const teka::GameRow& game = *teka::game_by_key(GetParam());
+  Harness h;
   h.boot_to_menu();
-  h.game().set_view(0, std::max(0.0, h.first(g.tile_obj)->y - 300));
-  ASSERT_TRUE(h.tap(g.tile_obj));
-  h.step(16);
-  for (int level = 1; level <= g.last; ++level) {
-    ASSERT_EQ(h.game().room_name(), g.play_room) << "level " << level;
-    ASSERT_EQ(*g.level, level);
-    const std::string answer = g.table->row(level)->answer;
-    ASSERT_EQ(*g.answer, answer) << "level " << level;
-    for (char c : answer) {
-      ASSERT_TRUE(h.tap(key_for(c))) << "level " << level << " key " << c;
-      h.step();
-    }
-    ASSERT_EQ(h.g().isi, answer) << "level " << level;
-    ASSERT_TRUE(h.tap(g.check_obj));
-    // The check's wait, the relay room, and the next level's entry.
-    for (int f = 0; f < 400 && h.game().room_name() == g.play_room; ++f) h.step();
-    for (int f = 0; f < 10 && h.game().room_name() == g.relay_room; ++f) h.step();
+  h.open_game(game);
+  for (int i = 0; i < game.levels; ++i) {
+    const double level = game.first_level + i;
+    const std::string& room = h.game().room_name();
+    ASSERT_NE(std::find(game.rooms.begin(), game.rooms.end(), room), game.rooms.end()) << "level " << level << ": " << room;
+    ASSERT_EQ(*game.keeper.level, level) << room;
+    game.play(h.fingers());
   }
-  EXPECT_EQ(h.game().room_name(), "RMENU");
-  EXPECT_EQ(*g.level, 0);
-  EXPECT_EQ(h.score(score_file(g)), g.last + 1.0);
+  if (game.ends_in_menu) EXPECT_TRUE(h.run_until_room("RMENU", 300));
+  EXPECT_EQ(h.score(game.keeper.file), game.done_score);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllGames, Playthrough,
-                         testing::Values("vorn", "TK", "gambar", "TL", "anime", "inggris", "mos", "kode", "hitung",
-                                         "drov", "masakan"));
+INSTANTIATE_TEST_SUITE_P(AllGames, Playthrough, testing::ValuesIn([] {
+                           std::vector<std::string> keys;
+                           for (const auto& g : teka::games()) keys.push_back(g.key);
+                           return keys;
+                         }()),
+                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
 // The crossword: every word of all twenty puzzles typed on the crossword keyboard behind its
 // clue box, from the menu to the end and back to the menu.

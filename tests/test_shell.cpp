@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "shell/keepers.hpp"
+#include "app/games.hpp"
 #include "shell/settings.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/games.hpp"

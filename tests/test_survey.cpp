@@ -22,12 +22,7 @@ const teka::ContentTable& table() {
   return *teka::survey_table();
 }
 
-std::string key_for(char c) {
-  if (c == ' ') return "o_spasi";
-  if (c == 'A') return "AA_new";
-  if (c == 'X') return "X_X_new";
-  return std::string("X") + c + "_new";
-}
+std::string key_for(char c) { return teka::key_object(c); }
 
 void type(Harness& h, const std::string& word) {
   for (char c : word) {

@@ -13,13 +13,7 @@ using test::Harness;
 
 namespace {
 
-std::string key_for(char c) {
-  if (c == ' ') return "o_spasi";
-  if (c >= '0' && c <= '9') return std::string("o_") + c;
-  if (c == 'A') return "AA_new";
-  if (c == 'X') return "X_X_new";
-  return std::string("X") + c + "_new";
-}
+std::string key_for(char c) { return teka::key_object(c); }
 
 void type(Harness& h, const std::string& text) {
   for (char c : text) {

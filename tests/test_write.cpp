@@ -13,12 +13,7 @@ namespace typing = teka::typing;
 
 namespace {
 
-std::string key_for(char c) {
-  if (c == ' ') return "o_spasi";
-  if (c == 'A') return "AA_new";
-  if (c == 'X') return "X_X_new";
-  return std::string("X") + c + "_new";
-}
+std::string key_for(char c) { return teka::key_object(c); }
 
 const std::string& phrase(int n) { return typing::table()->row(n)->answer; }
 

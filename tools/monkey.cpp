@@ -37,14 +37,8 @@
 #include "engine/game.hpp"
 #include "engine/ini.hpp"
 #include "engine/utf8.hpp"
-#include "crossword/puzzles.hpp"
-#include "puzzle_action/cocok/cocok.hpp"
-#include "puzzle_action/flappy/flappy.hpp"
-#include "puzzle_action/susun/susun_kata.hpp"
-#include "puzzle_action/write/write.hpp"
-#include "shell/keepers.hpp"
+#include "app/games.hpp"
 #include "shell/state.hpp"
-#include "survey_answer/survey.hpp"
 #include "typed_answer/games.hpp"
 
 namespace {
@@ -60,7 +54,6 @@ const char* const kMayMiss[] = {
     "level", "level1", "level2", "level4", "level5", "level6", "level7", "level8", "level9", "level10",
     "level11", "r_akhir_tts",
 };
-const char* const kSpots[] = {"o_dif_benar_1", "o_dif_benar_2", "o_dif_benar_3"};  // find-the-difference
 
 struct Options {
   std::uint64_t seed = 1;
@@ -196,7 +189,6 @@ class Monkey {
       if (e.event == "room") {
         ++visits_[e.name];
         entered_at_ = e.frame;
-        gates_passed_ = 0;
         sum_.str(e.name);
         sum_.num(static_cast<std::int64_t>(game_->frame_number()));
         if (e.name == "r_global") entered_global = true;
@@ -224,11 +216,17 @@ class Monkey {
 
   // ---------------------------------------------------------------- invariants
 
+  bool typed_room() const {
+    for (const auto& g : teka::typed_games())
+      if (g.play_room == game_->room_name()) return true;
+    return false;
+  }
+
   void check_invariants() {
     const teka::State& G = teka::G;
     // The answer keyboard's limit; the crossword's letter tiles type with none.
     std::size_t len = eng::utf8::length(G.isi);
-    if (len > kMaxAnswer && play_here() == Play::Typed)
+    if (len > kMaxAnswer && typed_room())
       fail("the typed answer holds " + std::to_string(len) + " characters (at most " + std::to_string(kMaxAnswer) +
            "): \"" + G.isi + "\"");
     int ix = game_->room_index();
@@ -508,184 +506,48 @@ class Monkey {
     return true;
   }
 
-  static std::string key_object(char c) {
-    if (c == ' ') return "o_spasi";
-    if (c >= '0' && c <= '9') return std::string("o_") + c;
-    if (c == 'A') return "AA_new";
-    if (c == 'X') return "X_X_new";
-    return std::string("X") + c + "_new";
-  }
-
   // ---------------------------------------------------------------- playing a room right
 
-  enum class Play { None, Typed, Cards, Spots, Crossword, Survey, Flappy, Words, Typing };
+  // The monkey's fingers for the list's plays: taps go through the same queue as its random input.
+  class MonkeyFingers final : public teka::Fingers {
+   public:
+    explicit MonkeyFingers(Monkey& m) : m_(m) {}
+    eng::Game& game() override { return *m_.game_; }
+    void step(int frames) override { m_.step(frames); }
+    bool tap(const std::string& object) override { return m_.tap_object(object); }
+    void press_at(float x, float y) override { m_.push(Kind::Press, x, y), m_.step(1); }
+    void move_to(float x, float y) override { m_.push(Kind::Move, x, y), m_.step(1); }
+    void release_at(float x, float y) override { m_.push(Kind::Release, x, y), m_.step(1); }
+    void answer_dialog(const std::string& text) override {
+      m_.game_->dialog_answer(text);
+      m_.step(1);
+    }
+    bool near_miss() override { return m_.chance(0.2); }
 
-  // What the right play of the current room is, where the monkey knows one.
-  Play play_here() const {
-    const std::string& room = game_->room_name();
-    for (const auto& g : teka::typed_games())
-      if (g.play_room == room) return Play::Typed;
-    const auto& cards = teka::cocok::rooms();
-    if (std::find(cards.begin(), cards.end(), room) != cards.end()) return Play::Cards;
-    if (game_->first(game_->object_id(kSpots[0]))) return Play::Spots;
-    if (room == "r_kinrow") return Play::Survey;
-    if (room.rfind("soal", 0) == 0 && teka::tts::box(teka::G.skor, 1)) return Play::Crossword;
-    if (game_->first(game_->object_id("o_player")) && teka::flappy_table()) return Play::Flappy;
-    if (room == teka::susun::kPlayRoom) return Play::Words;
-    if (room == teka::typing::kPlayRoom) return Play::Typing;
-    return Play::None;
+   private:
+    Monkey& m_;
+  };
+
+  // The game whose play room this is, where the list knows its right play.
+  const teka::GameRow* play_here() const {
+    const teka::GameRow* row = teka::game_in_room(game_->room_name());
+    return row && row->play ? row : nullptr;
   }
 
   // Chance per event of playing the current room right: often enough that runs reach the later
   // levels, the relays and the end of each game instead of circling level 1, seldom enough that
   // the random input still gets its turn.
   double solve_chance() const {
-    switch (play_here()) {
-      case Play::Typed: return 0.06;
-      case Play::Cards: return 0.1;
-      case Play::Spots: return 0.35;  // three wrong taps lose the room
-      case Play::Crossword: return 0.1;
-      case Play::Survey: return 0.08;
-      case Play::Flappy: return 0.2;  // the plane sinks
-      case Play::Words: return 0.06;
-      case Play::Typing: return 0.1;  // the rock reaches the ship within 15 seconds
-      case Play::None: break;
-    }
-    return 0;
-  }
-
-  bool interrupted(const std::string& room) const {
-    return game_->ended() || game_->dialog_open() || game_->room_name() != room;
+    const teka::GameRow* row = play_here();
+    return row ? row->play_chance : 0;
   }
 
   void solve() {
-    std::string room = game_->room_name();
+    const teka::GameRow* row = play_here();
+    if (!row || game_->halted()) return;
     ++solves_;
-    switch (play_here()) {
-      case Play::Typed:
-        for (const auto& g : teka::typed_games())
-          if (g.play_room == room) return solve_typed(g);
-        return;
-      case Play::Cards:
-        // Both cards of each pair still on the board, one pair after the other.
-        for (const auto& p : teka::cocok::pairs()) {
-          std::string a = std::string("o_") + p.key + "_a", b = std::string("o_") + p.key + "_b";
-          eng::Instance* card = game_->first(game_->object_id(a));
-          if (!card || card->y >= teka::cocok::kOffBoard) continue;
-          if (interrupted(room) || !tap_object(a) || interrupted(room) || !tap_object(b)) return;
-          step(4);
-        }
-        return;
-      case Play::Spots:
-        for (const char* spot : kSpots) {
-          if (interrupted(room) || !tap_object(spot)) return;
-          step(1);
-        }
-        return;
-      case Play::Crossword:
-        // Every clue box whose word is not yet on the grid: select it, type its word on the
-        // crossword's keys, check. Then wait for the move on, which a further check puts off.
-        for (int n = 1; n <= teka::tts::kBoxes; ++n) {
-          const teka::tts::Box* box = teka::tts::box(teka::G.skor, n);
-          if (!box) return;
-          eng::Instance* found = game_->first(game_->object_id(teka::tts::image_name(static_cast<int>(teka::G.skor), n)));
-          if (found && found->x == box->x() && found->y == box->y()) continue;
-          if (interrupted(room) || !tap_object("O_KOTAK_" + std::to_string(n))) return;
-          step(2);
-          for (char c : box->word)
-            if (interrupted(room) || !tap_object(c == 'A' ? "AA" : c == 'X' ? "X_X" : std::string("X") + c)) return;
-          if (interrupted(room) || !tap_object("ook")) return;
-          step(11);
-        }
-        for (int i = 0; i < 160 && !interrupted(room); ++i) step(1);
-        return;
-      case Play::Survey: {
-        // The first answer card not yet turned up: its answer, then the check's long wait.
-        double level = teka::G.skorf;
-        if (level < 1 || level > teka::kinrow::kLevels || level != std::floor(level)) return;
-        for (int k = 1; k <= 4; ++k) {
-          eng::Instance* card = game_->first(game_->object_id("ojawaban" + std::to_string(k) + "_kinrow"));
-          if (!card || card->x == 240) continue;
-          if (type_answer(teka::kinrow::answer(static_cast<int>(level), k)) && tap_object("ook_new")) step(101);
-          return;
-        }
-        return;
-      }
-      case Play::Flappy:
-        return fly(room);
-      case Play::Words:
-        // Tiles back in place, then tapped in the answer's order.
-        if (!tap_object("o_ulangi")) return;
-        for (char l : std::string(teka::G.jawabansk))
-          if (interrupted(room) || !tap_object(std::string("o_rxyz_") + l)) return;
-        return;
-      case Play::Typing: {
-        if (tap_object("o_mulai_mengetik")) step(teka::typing::kKeysAfter + 1);
-        std::string phrase = teka::G.jawabanw;
-        if (phrase.empty() || interrupted(room)) return;
-        if (chance(0.2)) phrase.pop_back();  // a near miss
-        type_answer(phrase);
-        return;
-      }
-      case Play::None: return;
-    }
-  }
-
-  // Presses an instance in one frame and lets go in the next.
-  bool press_object(const std::string& name) {
-    eng::Instance* in = game_->first(game_->object_id(name));
-    if (!in) return false;
-    eng::RectF b = in->bbox();
-    float x = game_->to_view_x(b.x + b.w / 2), y = game_->to_view_y(b.y + b.h / 2);
-    push(Kind::Press, x, y);
-    step(1);
-    push(Kind::Release, x, y);
-    return true;
-  }
-
-  // The flappy level: jump into each question gate and answer it from the table, then climb to
-  // the finish and steer under it.
-  void fly(const std::string& room) {
-    const teka::ContentTable* table = teka::flappy_table();
-    for (int i = 0; i < 1500 && !game_->ended() && game_->room_name() == room; ++i) {
-      if (const eng::Dialog* d = game_->dialog()) {
-        if (d->kind != eng::Dialog::Kind::TextInput) return;
-        std::string answer;
-        for (const auto& row : table->rows())
-          if (row.question == d->text) answer = row.answer;
-        game_->dialog_answer(answer);
-        if (!answer.empty()) ++gates_passed_;
-        step(1);
-        continue;
-      }
-      eng::Instance* p = game_->first(game_->object_id("o_player"));
-      eng::Instance* f = game_->first(game_->object_id("o_finish"));
-      std::string button = "o_lompat";
-      if (gates_passed_ >= 3 && p && f) {
-        eng::RectF fb = f->bbox();
-        double cx = fb.x + fb.w / 2;
-        if (p->y <= fb.y + fb.h + 30) button = cx < p->x - 8 ? "o_kiri" : cx > p->x + 8 ? "o_kanan" : "o_lompat";
-      }
-      if (!press_object(button)) return;
-      step(gates_passed_ >= 3 ? 3 : 7);
-    }
-  }
-
-  // Empties the answer with the eraser and types `answer` on the answer keyboard.
-  bool type_answer(const std::string& answer) {
-    for (std::size_t n = eng::utf8::length(teka::G.isi); n > 0 && !game_->ended(); --n)
-      if (!tap_object("o_penghapus_write")) return false;
-    for (char c : answer)
-      if (game_->ended() || game_->dialog_open() || !tap_object(key_object(c))) return false;
-    return !game_->ended();
-  }
-
-  // Types the answer (now and then one character short) and checks it.
-  void solve_typed(const teka::TypedGame& g) {
-    std::string answer = *g.answer;
-    if (answer.empty() || game_->halted()) return;
-    if (chance(0.2)) answer.pop_back();  // a near miss
-    if (type_answer(answer)) tap_object(g.check_obj);
+    MonkeyFingers f(*this);
+    row->play(f);
   }
 
   void answer_dialog() {
@@ -752,7 +614,6 @@ class Monkey {
 
   std::int64_t events_ = 0, inputs_ = 0, frames_ = 0, restarts_ = 0, answers_ = 0, solves_ = 0, writes_ = 0;
   std::int64_t dialogs_seen_ = 0, answers_in_a_row_ = 0, failed_writes_ = 0, entered_at_ = 0;
-  int gates_passed_ = 0;  // flappy gates answered right in this room
   std::map<std::string, std::int64_t> visits_, menu_visits_;
   std::vector<eng::ObjId> keeper_ids_;         // per keeper row
   std::map<std::string, std::size_t> row_of_file_;  // score file → keeper row
