@@ -22,7 +22,9 @@ int sounds(Harness& h, const std::string& name) {
 
 void expect_markers_parked(Harness& h, const std::string& except = "") {
   for (const std::string& m : tt::marker_names())
-    if (m != except) EXPECT_EQ(x_of(h, m), 1000) << m;
+    if (m != except) {
+      EXPECT_EQ(x_of(h, m), 1000) << m;
+    }
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ void answer_wrong(Harness& h, int p) { answer(h, p, wrong(p, soal(h, p))); }
 double x_of(Harness& h, const std::string& obj) { return h.first(obj)->x; }
 
 void tap_tile(Harness& h) {
-  if (h.game().room_name() != "RMENU") ASSERT_TRUE(h.run_until_room("RMENU", 100));
+  if (h.game().room_name() != "RMENU") {
+    ASSERT_TRUE(h.run_until_room("RMENU", 100));
+  }
   eng::Instance* tile = h.first("o_main_duotak");
   ASSERT_NE(tile, nullptr);
   h.game().set_view(0, std::max(0.0, tile->y - 300));
@@ -65,7 +67,9 @@ void expect_set(Harness& h, int p, bool shown) {
   EXPECT_EQ(h.count("o_soal_duel_" + s), shown ? 1 : 0) << "player " << p;
   EXPECT_EQ(h.count("o_jawaban_" + s), shown ? 1 : 0) << "player " << p;
   for (const char* b : kButtons[p - 1])
-    if (h.game().object_id(b) >= 0) EXPECT_EQ(h.count(b), shown ? 1 : 0) << b;
+    if (h.game().object_id(b) >= 0) {
+      EXPECT_EQ(h.count(b), shown ? 1 : 0) << b;
+    }
 }
 
 void expect_level_start(Harness& h, int level) {

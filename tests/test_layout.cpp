@@ -46,6 +46,8 @@ const std::string kTyped = "\x01typed answer";  // whatever `isi` holds
 const std::string kOther = "\x01other";         // anything but the typed answer
 
 struct Box {
+  Box() = default;
+  Box(float x, float y, float w, float h, std::string of = {}) : x(x), y(y), w(w), h(h), of(std::move(of)) {}
   float x = 0, y = 0, w = 0, h = 0;
   std::string of;  // empty: room coordinates; else relative to the first instance of this object
 };
@@ -868,7 +870,7 @@ std::vector<Row> own_rows() {
                                  {"o_petunjuk_kode_keras", "", {10, 570, 460, 42}, "the hint strip"},
                                  {"OS1_kode", kTyped, {10, 462, 330, 44}, "the answer field"}}));
   // Find-the-difference: a found spot's circle stands in front of the picture.
-  Row dif{"dif", {kCoinPill}, {}};
+  Row dif{"dif", {kCoinPill}, {}, {}};
   dif.states = {{"picture", [](Harness& h) { h.g().skordif = 1, h.game().room_goto("r_dif"), h.step(5); }, {}, ""},
                 {"spot found", [](Harness& h) { h.tap("o_dif_benar_2"), h.step(2); }, {}, "o_dif_benar_2"},
                 {"a life lost", [](Harness& h) { h.g().nyawa_dif = 2, h.step(); }, {}, "o_life_dif"}};
@@ -901,6 +903,7 @@ std::vector<Row> own_rows() {
               {"OS1_kinrow", kOther, {20, 26, 440, 76}, "the question panel"},
               {"OPETUNJUK_kinrow", "", {10, 282, 460, 60}, "the hint strip"},
               {"OS1_kinrow", kTyped, {20, 344, 440, 40}, "the answer field"}},
+             {},
              {}};
   auto kinrow_level = [](Harness& h, int level) {
     h.g().skorf = level;
@@ -999,10 +1002,12 @@ TEST(LayoutHints, EveryLevelsHintStaysInItsStripClearOfTheArrow) {
         eng::RectF b{h.game().to_view_x(strip->box.x), h.game().to_view_y(strip->box.y), strip->box.w, strip->box.h};
         EXPECT_TRUE(inside(hint->box, b)) << row.game << " level " << level << ": " << hint->describe() << " "
                                           << str(hint->box) << " leaves " << strip->name;
-        for (const Item& it : items)
-          if (it.owner == "o_arah" && it.kind == Item::Kind::Image)
+        for (const Item& it : items) {
+          if (it.owner == "o_arah" && it.kind == Item::Kind::Image) {
             EXPECT_LE(rec.opaque_in(it, hint->box), 6) << row.game << " level " << level << ": the arrow covers "
                                                        << hint->describe();
+          }
+        }
       }
     }
   }

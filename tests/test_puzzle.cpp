@@ -240,7 +240,9 @@ TEST(Puzzle, FreeHintPutsOnePartHomeAndNothingOut) {
       auto after = goals(h);
       EXPECT_GE(h.g().progress, progress + 1);
       for (int i = 0; i < 36; ++i)
-        if (before[i] == i) EXPECT_EQ(after[i], i) << "tile " << i << " taken out of place";
+        if (before[i] == i) {
+          EXPECT_EQ(after[i], i) << "tile " << i << " taken out of place";
+        }
       EXPECT_EQ(h.log("sound").size(), sounds);
     }
     EXPECT_EQ(h.g().progress, 36);

@@ -485,7 +485,9 @@ TEST(Menu, TouchLiftedAndPutDownAgainInOneFrameIsANewTouch) {
       if (moves) h.move(350, 440 - 10 * i);
       h.step();
     }
-    if (moves) EXPECT_EQ(h.game().view_y(), 180);
+    if (moves) {
+      EXPECT_EQ(h.game().view_y(), 180);
+    }
     h.release(350, moves ? 260 : 440);
     h.step(40);
     EXPECT_EQ(h.game().room_name(), "RMENU");

@@ -119,7 +119,9 @@ TEST(SurveyContent, FortyQuestionsWithFourAnswersAndTwoHintsInForm) {
           const std::string& w = teka::kinrow::answer(l, k);
           ASSERT_EQ(it.cells.size(), w.size()) << where << " item " << k;
           for (std::size_t i = 0; i < w.size(); ++i)
-            if (it.cells[i] != '_') EXPECT_EQ(it.cells[i], w[i]) << where << " item " << k;
+            if (it.cells[i] != '_') {
+              EXPECT_EQ(it.cells[i], w[i]) << where << " item " << k;
+            }
           auto hid = hidden(it.cells);
           if (stage == 1) {
             first[static_cast<std::size_t>(k)] = hid;

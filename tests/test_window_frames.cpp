@@ -230,7 +230,9 @@ TEST_F(WindowFrames, ScaledWindowShowsTheHeadlessFramesScaled) {
     ASSERT_TRUE(shown == want) << "frame " << g.frame_number() << " in " << g.room_name();
     // The bars around the view stay black.
     Frame top = from_surface(ws, SDL_Rect{0, 0, ws->w, std::max(vp.y, 1)});
-    if (vp.y > 0) EXPECT_EQ(top.px.front(), 0xFF000000u);
+    if (vp.y > 0) {
+      EXPECT_EQ(top.px.front(), 0xFF000000u);
+    }
   });
 }
 
