@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "crossword/puzzles.hpp"
-#include "crossword/reveal.hpp"
 #include "crossword/slots.hpp"
 #include "engine/utf8.hpp"
+#include "shell/reveal.hpp"
 #include "shell/shell.hpp"
 
 namespace teka {

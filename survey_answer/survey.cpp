@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "crossword/reveal.hpp"
+#include "shell/reveal.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/typewriter.hpp"
 
