@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/typewriter.hpp"
 
@@ -27,10 +28,7 @@ class QuizText : public Instance {
 
   void on_create() override {
     Game& g = game();
-    if (row_->starts_music) {
-      g.sound_stop_all();
-      set_timer(0, 3);
-    }
+    if (row_->starts_music) music::start_on_entry(*this);
     if (row_->answer) {
       if (const LevelRow* r = row_at(*row_->table, *row_->level)) *row_->answer = r->answer;
       G.isi.clear();
@@ -39,7 +37,7 @@ class QuizText : public Instance {
     isi_font_ = row_->isi_font.empty() ? nullptr : g.font(row_->isi_font);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_step() override {
     if (!font_) return;

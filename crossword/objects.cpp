@@ -6,9 +6,10 @@
 #include <cmath>
 
 #include "crossword/puzzles.hpp"
-#include "crossword/reveal.hpp"
 #include "crossword/slots.hpp"
 #include "engine/utf8.hpp"
+#include "shell/music.hpp"
+#include "shell/reveal.hpp"
 #include "shell/shell.hpp"
 
 namespace teka {
@@ -46,15 +47,14 @@ class PuzzleContent : public Instance {
  public:
   void on_create() override {
     Game& g = game();
-    g.sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
     tts::write_slots();
     G.soal.clear();
     G.isi.clear();
     font_ = g.font("fftts");
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_draw() override {
     Game& g = game();

@@ -8,6 +8,7 @@
 
 #include "engine/utf8.hpp"
 #include "shell/keepers.hpp"
+#include "shell/music.hpp"
 #include "shell/settings.hpp"
 
 namespace teka {
@@ -190,8 +191,7 @@ class MenuTitle : public Instance {
  public:
   void on_create() override {
     image_speed = 0.05;
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
   }
   void on_press() override { G.geser = 1; }
   void on_release() override {
@@ -202,7 +202,7 @@ class MenuTitle : public Instance {
   void on_global_release() override { G.geser = 0; }
   void on_step() override { count_geser(); }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"));
+    music::on_timer(*this, n, 0);
     if (n == 1) game().open_url(settings::kStorePage);
   }
 };

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "crossword/reveal.hpp"
+#include "shell/music.hpp"
+#include "shell/reveal.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/typewriter.hpp"
 
@@ -34,8 +35,7 @@ class Content : public Instance {
  public:
   void on_create() override {
     Game& g = game();
-    g.sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
     for (int l = 1; l <= kinrow::kLevels; ++l)
       for (int k = 1; k <= 4; ++k) kinrow::slot(4 * (l - 1) + k) = kinrow::answer(l, k);
     G.isi.clear();
@@ -44,7 +44,7 @@ class Content : public Instance {
     entry_font_ = g.font("ffentry");  // its narrow cut, so 30 characters fit the field
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_step() override {
     const LevelRow* r = g_table ? g_table->row(G.skorf) : nullptr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 #include "shell/text_fit.hpp"
 #include "typed_answer/games.hpp"
@@ -28,8 +29,7 @@ class ContentObject : public Instance {
   explicit ContentObject(const TypedGame* g) : g_(g) {}
 
   void on_create() override {
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
     if (g_->clear_answer_first) g_->answer->clear();
     if (const LevelRow* r = row_of(*g_)) *g_->answer = r->answer;
     G.isi.clear();
@@ -38,7 +38,7 @@ class ContentObject : public Instance {
     question_font_ = game().font(g_->question_font);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_step() override {
     if (g_->question == Question::Picture) return;

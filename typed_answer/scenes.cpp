@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/textlayout.hpp"
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 #include "shell/text_fit.hpp"
 #include "typed_answer/games.hpp"
@@ -140,12 +141,11 @@ class KodeAnswer : public Instance {  // OS1_kode
 class KodeStory : public Instance {  // O_CERITA
  public:
   void on_create() override {
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
     font_ = game().font("ffcomic");
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_step() override {
     const LevelRow* r = row_of(kode());

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 
 namespace teka::duel {
@@ -20,13 +21,12 @@ const char* const kStanding[] = {"o_hasil_1", "o_hasil_2"};
 class Board : public eng::Instance {
  public:
   void on_create() override {
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
     G.berakhir_1 = G.berakhir_2 = 0;
     G.benar_1 = G.benar_2 = 0;
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_step() override {
     Game& g = game();

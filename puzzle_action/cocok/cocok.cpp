@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 
 namespace teka::cocok {
@@ -79,8 +80,7 @@ class WaktuCocok : public Instance {
   double waktuku = 0, lihat_waktuku = 0;
 
   void on_create() override {
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
     waktuku = kSeconds;
     lihat_waktuku = kSeconds;
     set_timer(1, kTimeOut);
@@ -89,7 +89,7 @@ class WaktuCocok : public Instance {
     font_ = game().font("FCOMIC");
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"));
+    music::on_timer(*this, n, 0);
     if (n == 1) game().room_goto("RMENU");
   }
   void on_step() override {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "puzzle_action/end_room.hpp"
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 
 namespace teka {
@@ -96,11 +97,10 @@ class RoomControl : public Instance {
  public:
   void on_create() override {
     G.klik_dif = 0;
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_back() override { game().room_goto("RMENU"); }
   void on_draw() override {}

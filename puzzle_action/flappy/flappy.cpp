@@ -8,6 +8,7 @@
 #include <string>
 
 #include "puzzle_action/end_room.hpp"
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 
 namespace teka {
@@ -146,11 +147,10 @@ class Rock : public Instance {
 class Finish : public Instance {
  public:
   void on_create() override {
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
 };
 

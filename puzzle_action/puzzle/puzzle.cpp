@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 
 namespace teka::puzzle {
@@ -107,11 +108,10 @@ class Restart : public Instance {
   void on_create() override {
     image_index = 0;
     image_speed = 0;
-    game().sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"));
+    music::on_timer(*this, n, 0);
   }
   void on_press() override { image_index = 1; }
   void on_release() override {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/utf8.hpp"
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 
 namespace teka::susun {
@@ -39,11 +40,6 @@ const Place kPlaces[] = {{'A', kLeftText, 151, kLeftColumn},  {'B', kRightText, 
 std::string tile_name(char l) { return std::string("o_rxyz_") + l; }
 std::string marker_name(char l) { return std::string("o_koja_") + l; }
 
-void stop_and_loop_music(Instance& in) {
-  in.game().sound_stop_all();
-  in.set_timer(0, 3);
-}
-
 // Draws the typed answer 1000 pixels below the drawing object, at half the room width.
 void draw_typed(Instance& in, eng::HAlign align) {
   Game& g = in.game();
@@ -56,7 +52,7 @@ void draw_typed(Instance& in, eng::HAlign align) {
 class LevelSetup : public Instance {
  public:
   void on_create() override {
-    stop_and_loop_music(*this);
+    music::start_on_entry(*this);
     const LevelRow* r = level_row();
     G.jawabansk = r ? r->answer : std::string();
     G.isi.clear();
@@ -65,7 +61,7 @@ class LevelSetup : public Instance {
       four_only_.push_back(g.object_id(n));
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_step() override {
     if (G.skorsk < kSixFrom)

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "shell/music.hpp"
 #include "shell/shell.hpp"
 #include "typed_answer/typewriter.hpp"
 
@@ -39,8 +40,7 @@ class Content : public Instance {
  public:
   void on_create() override {
     Game& g = game();
-    g.sound_stop_all();
-    set_timer(0, 3);
+    music::start_on_entry(*this);
     const LevelRow* r = table() ? table()->row(G.skorw) : nullptr;
     G.jawabanw = r ? r->answer : std::string();
     whole_ = r ? prompt(static_cast<int>(G.skorw), r->answer) : std::string();
@@ -50,7 +50,7 @@ class Content : public Instance {
     bullet_ = g.object_id("o_peluru");
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    music::on_timer(*this, n);
   }
   void on_step() override {
     tw_.step(whole_);

@@ -2,8 +2,7 @@
 // The check that reveals answers one by one: the typed answer is compared, in order, with the
 // answer slots of the level being played; a match shows that answer's image, counts it, empties
 // the typed answer and puts the sentinel into its slot, so it does not match again while the
-// room lasts. The crossword uses it as it stands; games with other slots and images give their
-// own rows.
+// room lasts. The crossword and the survey each give their own slots and images as rows.
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "crossword/reveal.hpp"
+#include "shell/reveal.hpp"
 
 #include "shell/shell.hpp"
 

@@ -1,0 +1,147 @@
+// The music loop of the menu and the play rooms: the object that opens a room stops all sounds
+// and loops `sdbacks` on its own timer exactly three frames later, at its room's priority.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness.hpp"
+
+using test::Harness;
+
+namespace {
+
+// Forwards to the headless backend and keeps every sound started, with its priority.
+class SoundRecorder final : public eng::Backend {
+ public:
+  struct Play {
+    int sound;
+    bool loop;
+    int priority;
+  };
+  explicit SoundRecorder(eng::Backend& inner) : inner_(inner) {}
+  std::vector<Play> plays;
+
+  bool headless() const override { return inner_.headless(); }
+  void init_assets(const eng::AssetDB& a) override { inner_.init_assets(a); }
+  void begin_frame(int w, int h, bool r) override { inner_.begin_frame(w, h, r); }
+  bool drawing() const override { return inner_.drawing(); }
+  void end_frame() override { inner_.end_frame(); }
+  bool save_png(const std::string& p) override { return inner_.save_png(p); }
+  eng::ImageId upload(const eng::Bitmap& bm) override { return inner_.upload(bm); }
+  void clear(eng::Color c) override { inner_.clear(c); }
+  void fill_rect(float x, float y, float w, float h, eng::Color c, float a) override { inner_.fill_rect(x, y, w, h, c, a); }
+  void draw_image(eng::ImageId img, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
+                  float alpha, float angle, float ox, float oy) override {
+    inner_.draw_image(img, sx, sy, sw, sh, dx, dy, dw, dh, alpha, angle, ox, oy);
+  }
+  void draw_text(const eng::TextDraw& t) override { inner_.draw_text(t); }
+  float text_width(const eng::FontDesc& f, std::string_view t) override { return inner_.text_width(f, t); }
+  float line_height(const eng::FontDesc& f) override { return inner_.line_height(f); }
+  eng::Bitmap render_text(const eng::FontDesc& f, int px, const std::string& t, eng::Color c) override {
+    return inner_.render_text(f, px, t, c);
+  }
+  eng::Bitmap render_emoji(const std::string& g, int px) override { return inner_.render_emoji(g, px); }
+  void play_sound(int s, bool loop, int prio) override {
+    plays.push_back({s, loop, prio});
+    inner_.play_sound(s, loop, prio);
+  }
+  void stop_sound(int s) override { inner_.stop_sound(s); }
+  void stop_all_sounds() override { inner_.stop_all_sounds(); }
+  void poll_events(std::vector<eng::InputEvent>& out) override { inner_.poll_events(out); }
+  void start_text_input() override { inner_.start_text_input(); }
+  void stop_text_input() override { inner_.stop_text_input(); }
+  void open_url(const std::string& u) override { inner_.open_url(u); }
+  void wait_for_next_frame(int fps) override { inner_.wait_for_next_frame(fps); }
+
+ private:
+  eng::Backend& inner_;
+};
+
+
+// Enters `room` directly, with the recorder as backend.
+struct Entry {
+  explicit Entry(const std::string& room) : rec(test::headless_backend()), h(options(room, rec)) {}
+  static Harness::Options options(const std::string& room, SoundRecorder& rec) {
+    Harness::Options o;
+    o.start_room = room;
+    o.backend = &rec;
+    return o;
+  }
+  // The loop starts of `sdbacks`, as (frame, priority) from the log and the backend together.
+  std::vector<SoundRecorder::Play> music_plays() {
+    int music = h.game().sound_index("sdbacks");
+    std::vector<SoundRecorder::Play> out;
+    for (const auto& p : rec.plays)
+      if (p.sound == music) out.push_back(p);
+    return out;
+  }
+  SoundRecorder rec;
+  Harness h;
+};
+
+}  // namespace
+
+// One row for each kind of object that carries the music.
+TEST(Music, EachCarrierLoopsItThreeFramesAfterEntryAtItsPriority) {
+  struct Row {
+    const char* room;
+    const char* carrier;
+    int priority;
+  };
+  const Row rows[] = {
+      {"RMENU", "ojudulmenu1", 0},           {"r_cocok", "o_waktu_cocok", 0},
+      {"room0", "obj_ulang", 0},             {"r_duel_otak", "o_papan_tulis", 1},
+      {"r_write", "o_soal_dan_jawaban_write", 1}, {"r_millionaire", "OBJ_SOAL", 1},
+      {"r_kinrow", "OS1_kinrow", 1},         {"soal1", "OS1", 1},
+      {"r_susun_kata", "o_jawaban_susun_kata", 1}, {"room45", "o_finish", 1},
+      {"r_dif", "o_kontrol_dif_dalam", 1},   {"r_dolm", "o_soal_dan_jawaban_vorn", 1},
+      {"r_kode", "O_CERITA", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.room);
+    {
+      Entry e(r.room);
+      int music = e.h.game().sound_index("sdbacks");
+      ASSERT_FALSE(e.h.log("stop_all").empty());
+      EXPECT_EQ(e.h.log("stop_all").front().frame, 0);
+      e.h.step(2);
+      EXPECT_FALSE(e.h.game().sound_playing(music));
+      e.h.step(1);
+      EXPECT_TRUE(e.h.game().sound_playing(music));
+      auto plays = e.music_plays();
+      ASSERT_EQ(plays.size(), 1u);
+      EXPECT_TRUE(plays[0].loop);
+      EXPECT_EQ(plays[0].priority, r.priority);
+      for (const auto& s : e.h.log("sound"))
+        if (s.name == "sdbacks") {
+          EXPECT_EQ(s.frame, 3);
+        }
+    }
+    // The timer is the carrier's own: gone before it runs out, it takes the music with it.
+    Entry e(r.room);
+    ASSERT_GT(e.h.count(r.carrier), 0);
+    e.h.game().for_each(e.h.game().object_id(r.carrier), [](eng::Instance& in) { in.destroy(); });
+    e.h.step(6);
+    EXPECT_TRUE(e.music_plays().empty());
+  }
+}
+
+// Every room, however it is entered: the music never starts but as a loop three frames after all
+// sounds were stopped.
+TEST(Music, EveryRoomStartsItOnlyThreeFramesAfterAStop) {
+  for (const auto& room : test::runtime().assets.rooms()) {
+    SCOPED_TRACE(room.name);
+    Entry e(room.name);
+    e.h.step(8);
+    auto stops = e.h.log("stop_all");
+    for (const auto& s : e.h.log("sound")) {
+      if (s.name != "sdbacks") continue;
+      std::int64_t last_stop = -1;
+      for (const auto& st : stops)
+        if (st.frame <= s.frame) last_stop = st.frame;
+      EXPECT_EQ(s.frame - last_stop, 3) << "sdbacks at frame " << s.frame;
+    }
+    for (const auto& p : e.music_plays()) EXPECT_TRUE(p.loop);
+  }
+}
