@@ -1,6 +1,7 @@
 // Frame costs in software rendering at 480×800, start-up time and headless speed.
 //   build/teka-bench                 (all)
 //   build/teka-bench --benchmark_filter=Menu
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
 #include "engine/ini.hpp"
+#include "engine/raster_scale.hpp"
 #include "shell/state.hpp"
 
 namespace {
@@ -60,6 +62,38 @@ void BM_ClearPresentFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClearPresentFloor)->Unit(benchmark::kMicrosecond);
+
+// A whole 480×800 frame scaled onto the window's 595×993 view: the engine's scaler (what the
+// window uses: every pixel as the per-pixel formula gives it) and SDL's own linear stretch.
+struct ScaleFrames {
+  std::vector<std::uint32_t> src = std::vector<std::uint32_t>(480 * 800), dst = std::vector<std::uint32_t>(595 * 993);
+  ScaleFrames() {
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  }
+};
+
+void BM_ScaleWholeFrame(benchmark::State& state) {
+  ScaleFrames f;
+  for (auto _ : state) {
+    eng::scale_rect(eng::Pixels32{f.src.data(), 480, 800, 480}, eng::Pixels32{f.dst.data(), 595, 993, 595},
+                    eng::PixelRect{0, 0, 595, 993});
+    benchmark::DoNotOptimize(f.dst.data());
+  }
+}
+BENCHMARK(BM_ScaleWholeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ScaleWholeFrameSdl(benchmark::State& state) {
+  ScaleFrames f;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(f.src.data(), 480, 800, 32, 480 * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormatFrom(f.dst.data(), 595, 993, 32, 595 * 4, SDL_PIXELFORMAT_ARGB8888);
+  for (auto _ : state) {
+    SDL_SoftStretchLinear(s, nullptr, d, nullptr);
+    benchmark::DoNotOptimize(f.dst.data());
+  }
+  SDL_FreeSurface(s);
+  SDL_FreeSurface(d);
+}
+BENCHMARK(BM_ScaleWholeFrameSdl)->Unit(benchmark::kMicrosecond);
 
 // Step and draw of the main menu, rasterised in software.
 void BM_MenuFrame(benchmark::State& state) {

@@ -40,10 +40,12 @@ struct Shape {
   HAlign align = HAlign::Center;     // Text/Emoji: x is the left, centre or right edge; y is the centre line
   float shadow = 0;                  // Text: drop-shadow offset in pixels (0 = none)
   Color shadow_color{0, 0, 0, 120};
+  bool operator==(const Shape&) const = default;
 };
 
 struct SpriteFrame {
   std::vector<Shape> shapes;
+  bool operator==(const SpriteFrame&) const = default;
 };
 
 struct SpriteDesc {

@@ -1,6 +1,7 @@
 #include "engine/assets_preload.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "engine/game.hpp"
@@ -16,11 +17,35 @@ constexpr std::size_t kMaxWaiting = 3;
 // past it draw their sprites on first use.
 constexpr std::size_t kPreloadBytes = std::size_t{40} << 20;
 
+// Size and pixels, eight bytes at a time.
+std::uint64_t pixel_hash(const Bitmap& bm) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(bm.w) << 32 | static_cast<std::uint32_t>(bm.h));
+  std::size_t n = bm.px.size(), i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, bm.px.data() + i, 8);
+    h = (h ^ v) * 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ bm.px[i]) * 0x100000001B3ull;
+  return h;
+}
+
 }  // namespace
 
 SpriteImages::SpriteImages(const AssetDB& assets, Backend& backend) : assets_(assets), backend_(backend) {
   slots_.resize(assets_.sprites().size());
-  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].resize(assets_.sprites()[i].frames.size());
+  same_.resize(slots_.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const auto& frames = assets_.sprites()[i].frames;
+    slots_[i].resize(frames.size());
+    same_[i].resize(frames.size());
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      std::size_t g = 0;
+      while (g < f && !(frames[g] == frames[f])) ++g;
+      same_[i][f] = static_cast<int>(g);
+    }
+  }
 }
 
 SpriteImages::~SpriteImages() {
@@ -32,7 +57,18 @@ SpriteImages::~SpriteImages() {
   if (worker_.joinable()) worker_.join();
 }
 
-ImageId SpriteImages::upload(Slot& s) {
+ImageId SpriteImages::upload(int spr, Slot& s) {
+  // Frames described apart may still draw the same pixels (a shape that adds nothing): such a
+  // frame takes the image already made.
+  auto& frames = slots_[static_cast<std::size_t>(spr)];
+  if (frames.size() > 1) s.hash = pixel_hash(s.bm);
+  for (const Slot& o : frames)
+    if (&o != &s && o.state == State::Uploaded && o.hash == s.hash && frames.size() > 1) {
+      s.id = o.id;
+      s.bm = Bitmap{};
+      s.state = State::Uploaded;
+      return s.id;
+    }
   s.id = backend_.upload(s.bm);
   s.bm = Bitmap{};
   s.state = State::Uploaded;
@@ -44,14 +80,14 @@ ImageId SpriteImages::get(int spr, int frame) {
   Slot& s = slot(spr, frame);
   if (s.state == State::Uploaded) return s.id;
   cv_.wait(lock, [&] { return s.state != State::Working; });  // the background has it in hand
-  if (s.state == State::Done) return upload(s);
+  if (s.state == State::Done) return upload(spr, s);
   if (s.state == State::Uploaded) return s.id;
   s.state = State::Working;
   lock.unlock();
   Bitmap bm = render_sprite_frame(assets_.sprites()[static_cast<std::size_t>(spr)], frame, assets_, &backend_);
   lock.lock();
   s.bm = std::move(bm);
-  return upload(s);
+  return upload(spr, s);
 }
 
 void SpriteImages::preload_rooms(const ObjectRegistry& objects, int first_room) {
@@ -72,7 +108,7 @@ void SpriteImages::preload_rooms(const ObjectRegistry& objects, int first_room) 
       if (frames.size() > kMaxPreloadFrames || bytes + size > kPreloadBytes) continue;
       bytes += size;
       for (std::size_t f = 0; f < frames.size(); ++f)
-        if (frames[f].state == State::None) {
+        if (frames[f].state == State::None && same_[static_cast<std::size_t>(spr)][f] == static_cast<int>(f)) {
           frames[f].state = State::Queued;
           queue_.emplace_back(spr, static_cast<int>(f));
         }
@@ -88,7 +124,7 @@ void SpriteImages::collect(std::chrono::microseconds budget) {
     auto [spr, frame] = done_.front();
     done_.pop_front();
     Slot& s = slot(spr, frame);
-    if (s.state == State::Done) upload(s);
+    if (s.state == State::Done) upload(spr, s);
   }
   cv_.notify_all();
 }

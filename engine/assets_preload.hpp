@@ -4,6 +4,7 @@
 // entry are drawn on a thread of their own from the start, and handed to the backend a few per
 // frame. A frame asked for before it is ready is drawn there and then, as headless runs do.
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,6 +27,8 @@ class SpriteImages {
   SpriteImages& operator=(const SpriteImages&) = delete;
 
   // The uploaded image of a frame (`frame` within the sprite's frames); -1 when it has none.
+  // Frames that show the same pixels share one image, so a change between them changes nothing
+  // on screen.
   ImageId get(int spr, int frame);
   // Starts drawing, in the background, what the rooms show on entry: first `first_room`, then
   // the rest in room order.
@@ -39,14 +42,20 @@ class SpriteImages {
     State state = State::None;
     ImageId id = -1;
     Bitmap bm;
+    std::uint64_t hash = 0;  // of the pixels, once uploaded
   };
-  Slot& slot(int spr, int frame) { return slots_[static_cast<std::size_t>(spr)][static_cast<std::size_t>(frame)]; }
-  ImageId upload(Slot& s);
+  // A frame described exactly as an earlier one is that frame.
+  Slot& slot(int spr, int frame) {
+    auto& frames = slots_[static_cast<std::size_t>(spr)];
+    return frames[static_cast<std::size_t>(same_[static_cast<std::size_t>(spr)][static_cast<std::size_t>(frame)])];
+  }
+  ImageId upload(int spr, Slot& s);
   void work();
 
   const AssetDB& assets_;
   Backend& backend_;
   std::vector<std::vector<Slot>> slots_;
+  std::vector<std::vector<int>> same_;  // per frame: the first frame described alike
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::pair<int, int>> queue_;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -33,29 +37,115 @@ inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
 
 }  // namespace
 
+// A destination row blends two source rows, each first scaled across; consecutive destination
+// rows share their source rows, so each source row is scaled across once, then the pair is blended
+// down with one weight for the whole row. Every pixel comes out as the per-pixel formula gives it:
+// across first, then down, each channel (a*(256-w) + b*w) >> 8.
+namespace {
+
+// Each destination pixel of a row blends the source pixel left of its centre with the next one.
+// `wts` holds each pixel's weight four times over (one per channel), for the vector path.
+void across(const std::uint32_t* row, int sw, const std::vector<Tap>& xs, const std::uint16_t* wts,
+            std::uint32_t* out) {
+  const std::size_t n = xs.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Two pixel pairs a vector half: loaded as neighbours, so the last column stays for the loop below.
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+  for (; i + 4 <= n && xs[i + 3].i0 + 1 < sw; i += 4) {
+    __m128i res[2];
+    for (int k = 0; k < 2; ++k) {
+      const Tap& ta = xs[i + 2 * k];
+      const Tap& tb = xs[i + 2 * k + 1];
+      __m128i qa = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ta.i0));
+      __m128i qb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tb.i0));
+      __m128i lr = _mm_unpacklo_epi32(qa, qb);  // left a, left b, right a, right b
+      __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wts + 4 * (i + 2 * k)));
+      __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(lr, zero), _mm_sub_epi16(full, w)),
+                                  _mm_mullo_epi16(_mm_unpackhi_epi8(lr, zero), w));
+      res[k] = _mm_srli_epi16(sum, 8);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(res[0], res[1]));
+  }
+#endif
+  (void)wts;
+  (void)sw;
+  for (; i < n; ++i) {
+    const Tap& t = xs[i];
+    out[i] = t.w ? lerp(row[t.i0], row[t.i1], t.w) : row[t.i0];
+  }
+}
+
+void down(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, std::uint32_t* out, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(w)), wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  for (; i + 4 <= n; i += 4) {
+    __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    // Each channel in 16 bits: a*(256-w) + b*w stays below 65536.
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+  }
+#endif
+  for (; i < n; ++i) out[i] = lerp(a[i], b[i], w);
+}
+
+}  // namespace
+
 void scale_rect(const Pixels32& src, const Pixels32& dst, PixelRect a) {
   int x0 = std::max(a.x, 0), y0 = std::max(a.y, 0);
   int x1 = std::min(a.x + a.w, dst.w), y1 = std::min(a.y + a.h, dst.h);
   if (x0 >= x1 || y0 >= y1 || src.w <= 0 || src.h <= 0) return;
+  const std::size_t n = static_cast<std::size_t>(x1 - x0);
   if (src.w == dst.w && src.h == dst.h) {
-    for (int y = y0; y < y1; ++y)
-      std::memcpy(dst.row(y) + x0, src.row(y) + x0, static_cast<std::size_t>(x1 - x0) * 4);
+    for (int y = y0; y < y1; ++y) std::memcpy(dst.row(y) + x0, src.row(y) + x0, n * 4);
     return;
   }
   static thread_local std::vector<Tap> xs;
-  xs.resize(static_cast<std::size_t>(x1 - x0));
-  for (int x = x0; x < x1; ++x) xs[static_cast<std::size_t>(x - x0)] = tap(x, src.w, dst.w);
+  static thread_local std::vector<std::uint16_t> wts;
+  static thread_local std::vector<std::uint32_t> rows[2];
+  xs.resize(n);
+  wts.resize(n * 4);
+  for (int x = x0; x < x1; ++x) {
+    std::size_t i = static_cast<std::size_t>(x - x0);
+    xs[i] = tap(x, src.w, dst.w);
+    for (std::size_t c = 0; c < 4; ++c) wts[4 * i + c] = static_cast<std::uint16_t>(xs[i].w);
+  }
+  int held[2] = {-1, -1};  // the source row each buffer holds, scaled across
+  int older = 0;
+  auto scaled = [&](int sy) -> const std::uint32_t* {
+    for (int k = 0; k < 2; ++k)
+      if (held[k] == sy) {
+        older = 1 - k;
+        return rows[k].data();
+      }
+    int k = older;
+    older = 1 - older;
+    rows[k].resize(n);
+    across(src.row(sy), src.w, xs, wts.data(), rows[k].data());
+    held[k] = sy;
+    return rows[k].data();
+  };
   for (int y = y0; y < y1; ++y) {
     Tap ty = tap(y, src.h, dst.h);
-    const std::uint32_t* r0 = src.row(ty.i0);
-    const std::uint32_t* r1 = src.row(ty.i1);
-    std::uint32_t* out = dst.row(y);
-    for (int x = x0; x < x1; ++x) {
-      const Tap& t = xs[static_cast<std::size_t>(x - x0)];
-      std::uint32_t top = lerp(r0[t.i0], r0[t.i1], t.w);
-      std::uint32_t bot = lerp(r1[t.i0], r1[t.i1], t.w);
-      out[x] = lerp(top, bot, ty.w);
+    std::uint32_t* out = dst.row(y) + x0;
+    const std::uint32_t* r0 = scaled(ty.i0);
+    if (ty.w == 0) {
+      std::memcpy(out, r0, n * 4);
+      continue;
     }
+    const std::uint32_t* r1 = scaled(ty.i1);
+    if (r0 == r1) {
+      std::memcpy(out, r0, n * 4);
+      continue;
+    }
+    down(r0, r1, ty.w, out, n);
   }
 }
 
