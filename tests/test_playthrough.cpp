@@ -28,7 +28,9 @@ TEST_P(Playthrough, EveryLevelFromTheMenuToTheEnd) {
     ASSERT_EQ(*game.keeper.level, level) << room;
     game.play(h.fingers());
   }
-  if (game.ends_in_menu) EXPECT_TRUE(h.run_until_room("RMENU", 300));
+  if (game.ends_in_menu) {
+    EXPECT_TRUE(h.run_until_room("RMENU", 300));
+  }
   EXPECT_EQ(h.score(game.keeper.file), game.done_score);
 }
 
