@@ -30,7 +30,9 @@ class SoundRecorder final : public eng::Backend {
   bool save_png(const std::string& p) override { return inner_.save_png(p); }
   eng::ImageId upload(const eng::Bitmap& bm) override { return inner_.upload(bm); }
   void clear(eng::Color c) override { inner_.clear(c); }
-  void fill_rect(float x, float y, float w, float h, eng::Color c, float a) override { inner_.fill_rect(x, y, w, h, c, a); }
+  void fill_rect(float x, float y, float w, float h, eng::Color c, float a) override {
+    inner_.fill_rect(x, y, w, h, c, a);
+  }
   void draw_image(eng::ImageId img, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
                   float alpha, float angle, float ox, float oy) override {
     inner_.draw_image(img, sx, sy, sw, sh, dx, dy, dw, dh, alpha, angle, ox, oy);
@@ -58,7 +60,6 @@ class SoundRecorder final : public eng::Backend {
   eng::Backend& inner_;
 };
 
-
 // Enters `room` directly, with the recorder as backend.
 struct Entry {
   explicit Entry(const std::string& room) : rec(test::headless_backend()), h(options(room, rec)) {}
@@ -68,7 +69,7 @@ struct Entry {
     o.backend = &rec;
     return o;
   }
-  // The loop starts of `sdbacks`, as (frame, priority) from the log and the backend together.
+  // Every start of `sdbacks` the backend was asked for.
   std::vector<SoundRecorder::Play> music_plays() {
     int music = h.game().sound_index("sdbacks");
     std::vector<SoundRecorder::Play> out;
@@ -90,13 +91,19 @@ TEST(Music, EachCarrierLoopsItThreeFramesAfterEntryAtItsPriority) {
     int priority;
   };
   const Row rows[] = {
-      {"RMENU", "ojudulmenu1", 0},           {"r_cocok", "o_waktu_cocok", 0},
-      {"room0", "obj_ulang", 0},             {"r_duel_otak", "o_papan_tulis", 1},
-      {"r_write", "o_soal_dan_jawaban_write", 1}, {"r_millionaire", "OBJ_SOAL", 1},
-      {"r_kinrow", "OS1_kinrow", 1},         {"soal1", "OS1", 1},
-      {"r_susun_kata", "o_jawaban_susun_kata", 1}, {"room45", "o_finish", 1},
-      {"r_dif", "o_kontrol_dif_dalam", 1},   {"r_dolm", "o_soal_dan_jawaban_vorn", 1},
-      {"r_kode", "O_CERITA", 1},
+      {"RMENU", "ojudulmenu1", 0},                  // the menu title
+      {"r_cocok", "o_waktu_cocok", 0},              // the card game's controller
+      {"room0", "obj_ulang", 0},                    // the picture puzzle's restart button
+      {"r_duel_otak", "o_papan_tulis", 1},          // the duel's board
+      {"r_write", "o_soal_dan_jawaban_write", 1},   // the typing game's phrase
+      {"r_millionaire", "OBJ_SOAL", 1},             // a choice quiz's question
+      {"r_kinrow", "OS1_kinrow", 1},                // the survey's content object
+      {"soal1", "OS1", 1},                          // the crossword's content object
+      {"r_susun_kata", "o_jawaban_susun_kata", 1},  // the word arrangement's level set-up
+      {"room45", "o_finish", 1},                    // flappy's finish
+      {"r_dif", "o_kontrol_dif_dalam", 1},          // find-the-difference's controller
+      {"r_dolm", "o_soal_dan_jawaban_vorn", 1},     // a typed-answer game's content object
+      {"r_kode", "O_CERITA", 1},                    // the code riddle's story
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.room);
