@@ -17,9 +17,42 @@
 namespace teka {
 namespace {
 
-const char* kUsage =
-    "usage: teka-ria [--headless] [--save-dir DIR] [--frames N] [--script FILE] [--screenshot FILE]\n"
-    "                [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR] [--room NAME]\n";
+// Every option the program takes: parse_cli accepts only these, and --help prints them all.
+struct Option {
+  const char* name;
+  const char* args;  // the arguments' names, one word each
+  const char* help;
+};
+constexpr Option kOptions[] = {
+    {"--headless", "", "no window and no sound device; frames run as fast as the machine allows"},
+    {"--save-dir", "DIR", "keep the score files in DIR (default $XDG_DATA_HOME/teka-ria or ~/.local/share/teka-ria)"},
+    {"--frames", "N", "stop after N frames"},
+    {"--script", "FILE", "replay the input events in FILE, one a line"},
+    {"--screenshot", "FILE", "write the last frame to FILE as a PNG"},
+    {"--screenshot-every", "N DIR", "write every Nth frame into DIR as a PNG"},
+    {"--log", "FILE", "write what happens to FILE, one JSON object a line"},
+    {"--seed", "N", "seed the random generator with N (default: from the clock)"},
+    {"--assets", "DIR", "read the game's data from DIR and its level tables from DIR/../content"},
+    {"--room", "NAME", "start in the room NAME instead of the first one"},
+    {"--version", "", "print the version and exit"},
+    {"--help", "", "print this help and exit (also -h)"},
+};
+
+int arg_count(const Option& o) {
+  int n = 0;
+  for (const char* c = o.args; *c; ++c)
+    if (*c != ' ' && (c == o.args || c[-1] == ' ')) ++n;
+  return n;
+}
+
+std::string usage() {
+  std::string out = "usage: teka-ria [OPTION]...\nTeka Ria, riddles and quizzes in Indonesian.\n\n";
+  for (const Option& o : kOptions) {
+    std::string left = std::string(o.name) + (*o.args ? " " : "") + o.args;
+    out += "  " + left + std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') + o.help + "\n";
+  }
+  return out;
+}
 
 template <class T>
 bool parse_num(const std::string& s, T& out) {
@@ -51,31 +84,31 @@ std::string default_save_dir() {
 bool parse_cli(int argc, char** argv, CliOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto need = [&](int n) {
-      if (i + n >= argc) {
-        error = a + " needs " + (n == 1 ? "an argument" : std::to_string(n) + " arguments");
-        return false;
-      }
-      return true;
-    };
+    if (a == "-h") a = "--help";
+    const Option* opt = nullptr;
+    for (const Option& k : kOptions)
+      if (a == k.name) opt = &k;
+    if (!opt) {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+    if (int n = arg_count(*opt); i + n >= argc) {
+      error = a + " needs " + (n == 1 ? "an argument" : std::to_string(n) + " arguments");
+      return false;
+    }
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--save-dir") {
-      if (!need(1)) return false;
       o.save_dir = argv[++i];
       if (o.save_dir.empty()) { error = "--save-dir needs a folder"; return false; }
     } else if (a == "--frames") {
-      if (!need(1)) return false;
       std::string v = argv[++i];
       if (!parse_num(v, o.frames) || o.frames < 0) { error = "--frames needs a whole number >= 0, not \"" + v + "\""; return false; }
     } else if (a == "--script") {
-      if (!need(1)) return false;
       o.script = argv[++i];
     } else if (a == "--screenshot") {
-      if (!need(1)) return false;
       o.screenshot = argv[++i];
     } else if (a == "--screenshot-every") {
-      if (!need(2)) return false;
       std::string v = argv[++i];
       if (!parse_num(v, o.screenshot_every) || o.screenshot_every <= 0) {
         error = "--screenshot-every needs a whole number > 0, not \"" + v + "\"";
@@ -83,25 +116,21 @@ bool parse_cli(int argc, char** argv, CliOptions& o, std::string& error) {
       }
       o.screenshot_dir = argv[++i];
     } else if (a == "--log") {
-      if (!need(1)) return false;
       o.log = argv[++i];
     } else if (a == "--seed") {
-      if (!need(1)) return false;
       std::string v = argv[++i];
       std::uint64_t s = 0;
       if (!parse_num(v, s)) { error = "--seed needs a whole number >= 0, not \"" + v + "\""; return false; }
       o.seed = s;
     } else if (a == "--assets") {
-      if (!need(1)) return false;
       o.assets_dir = argv[++i];
     } else if (a == "--room") {
-      if (!need(1)) return false;
       o.start_room = argv[++i];
-    } else if (a == "--help" || a == "-h") {
-      error = "help";
+    } else if (a == "--help" || a == "--version") {
+      error = a.substr(2);
       return false;
     } else {
-      error = "unknown option \"" + a + "\"";
+      error = a + " is listed but not handled";
       return false;
     }
   }
@@ -180,7 +209,11 @@ int run_program(int argc, char** argv) {
   std::string err;
   if (!parse_cli(argc, argv, o, err)) {
     if (err == "help") {
-      std::cout << kUsage;
+      std::cout << usage();
+      return 0;
+    }
+    if (err == "version") {
+      std::cout << "teka-ria " TEKA_VERSION "\n";
       return 0;
     }
     std::cerr << "teka-ria: " << err << " (see --help)\n";

@@ -32,12 +32,18 @@ std::filesystem::path exe_dir() {
   return ec ? std::filesystem::path() : p.parent_path();
 }
 
+// An installed program (PREFIX/bin) keeps its data in PREFIX/share/teka-ria; one in a build
+// folder inside the source tree finds it a level up. Only a program still in the build folder it
+// was built in may fall back to the source tree compiled in: a copied or installed one must not
+// quietly run on a source tree that happens to be there.
 std::filesystem::path find_dir(const char* name) {
   std::error_code ec;
-  for (auto base : {exe_dir(), exe_dir().parent_path()}) {
-    auto p = base / name;
-    if (!base.empty() && std::filesystem::is_directory(p, ec) && std::filesystem::exists(p / ".teka-data", ec))
-      return p;
+  const std::filesystem::path exe = exe_dir();
+  const std::filesystem::path installed = exe.parent_path() / "share" / "teka-ria" / name;
+  if (!exe.empty()) {
+    for (const auto& p : {installed, exe / name, exe.parent_path() / name})
+      if (std::filesystem::is_directory(p, ec) && std::filesystem::exists(p / ".teka-data", ec)) return p;
+    if (!std::filesystem::equivalent(exe, TEKA_BUILD_DIR, ec)) return installed;  // to be named as missing
   }
   return std::filesystem::path(TEKA_SOURCE_DIR) / name;
 }

@@ -14,7 +14,8 @@ struct Runtime {
   eng::ObjectRegistry objects;
 };
 
-// The assets folder: next to the program when installed there, else the source tree's.
+// The assets folder: PREFIX/share/teka-ria/assets for a program in PREFIX/bin, the source tree's
+// for one in its build folder.
 std::filesystem::path default_assets_dir();
 // Registers all objects and room code of every subsystem.
 void register_objects(eng::ObjectRegistry& reg);

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,6 +74,61 @@ TEST(Cli, BadOptionsExitWithCodeTwoAndOneLine) {
     EXPECT_EQ(run(args, &err), 2) << args[0];
     EXPECT_EQ(err.rfind("teka-ria: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+// --help is the one list of options: each line's option, given arguments of the kinds it names,
+// must be one parse_cli takes, and the program must take no option it does not list.
+TEST(Cli, HelpListsEveryOptionOnALineOfItsOwnAndEachIsAccepted) {
+  testing::internal::CaptureStdout();
+  std::string err;
+  EXPECT_EQ(run({"--help"}, &err), 0);
+  const std::string help = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(err, "");
+  test::TempDir dir;
+  const std::map<std::string, std::string> sample = {
+      {"N", "3"}, {"DIR", dir.path.string()}, {"FILE", (dir.path / "f").string()}, {"NAME", "RMENU"}};
+  std::set<std::string> listed;
+  std::istringstream in(help);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  -", 0) != 0) continue;
+    std::istringstream words(line.substr(0, line.find("  ", 2)));
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(listed.insert(args[0]).second) << "listed twice";
+    EXPECT_LT(args[0].size() + 4, line.size()) << "no help text";
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      ASSERT_TRUE(sample.count(args[i])) << "unknown argument kind " << args[i];
+      args[i] = sample.at(args[i]);
+    }
+    args.insert(args.begin(), "teka-ria");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    teka::CliOptions o;
+    std::string error;
+    bool ok = teka::parse_cli(static_cast<int>(argv.size()), argv.data(), o, error);
+    if (args[1] == "--help" || args[1] == "--version")
+      EXPECT_EQ(error, args[1].substr(2));
+    else
+      EXPECT_TRUE(ok) << error;
+  }
+  const std::set<std::string> expected = {"--headless", "--save-dir", "--frames", "--script", "--screenshot",
+                                          "--screenshot-every", "--log", "--seed", "--assets", "--room",
+                                          "--version", "--help"};
+  EXPECT_EQ(listed, expected);
+}
+
+TEST(Cli, VersionIsPrintedAlone) {
+  for (const char* opt : {"--version", "--headless"}) {
+    SCOPED_TRACE(opt);
+    testing::internal::CaptureStdout();
+    std::string err;
+    int rc = run({opt, "--version"}, &err);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(std::regex_match(out, std::regex("teka-ria [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << out;
   }
 }
 
