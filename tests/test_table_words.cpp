@@ -24,7 +24,6 @@ namespace {
 // it passes: an entry for a passing table fails the test too.
 const std::map<std::string, std::set<std::string>> kExpectedFailures = {
     // --- the eleven typed-answer tables (content1) ---
-    {"dolm", {"words", "digits"}},
     {"gambar", {"words"}},
     {"lucu", {"words"}},
     {"anime", {"digits"}},
