@@ -26,7 +26,6 @@ const std::map<std::string, std::set<std::string>> kExpectedFailures = {
     // --- the eleven typed-answer tables (content1) ---
     {"gambar", {"words"}},
     {"mos", {"words"}},
-    {"masakan", {"words"}},
     // --- the other ten tables (content2): take each entry off as its table is mended ---
     {"tts", {"holds", "hints"}},
     {"kinrow", {"holds", "words"}},
