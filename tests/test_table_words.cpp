@@ -25,7 +25,6 @@ namespace {
 const std::map<std::string, std::set<std::string>> kExpectedFailures = {
     // --- the eleven typed-answer tables (content1) ---
     {"gambar", {"words"}},
-    {"mos", {"words"}},
     // --- the other ten tables (content2): take each entry off as its table is mended ---
     {"tts", {"holds", "hints"}},
     {"kinrow", {"holds", "words"}},
