@@ -24,7 +24,6 @@ namespace {
 // it passes: an entry for a passing table fails the test too.
 const std::map<std::string, std::set<std::string>> kExpectedFailures = {
     // --- the eleven typed-answer tables (content1) ---
-    {"gambar", {"words"}},
     // --- the other ten tables (content2): take each entry off as its table is mended ---
     {"tts", {"holds", "hints"}},
     {"kinrow", {"holds", "words"}},
