@@ -305,3 +305,52 @@ TEST(TypedAnswer, ProgressSurvivesARestart) {
   EXPECT_EQ(h.g().skora, 2);
   EXPECT_EQ(h.g().jawabana, teka::typed_game("vorn")->table->row(2)->answer);
 }
+
+TEST(TypedAnswer, FurtherAcceptedAnswersArePaidInEveryKindOfCheck) {
+  // A row's further answer typed on the keys, in games of each check: the shared buttons A and
+  // B, the code chat's and the kitchen's own. A near miss of it stays wrong.
+  struct Case {
+    const char* game;
+    const char* ini;
+    const char* tile;
+    const char* check;
+    int level;
+    const char* typed;
+    bool paid;
+  } cases[] = {
+      {"anime", "anime.ini", "o_main_teanime", "o_cek_anime", 84, "4", true},
+      {"anime", "anime.ini", "o_main_teanime", "o_cek_anime", 75, "22", true},
+      {"vorn", "dolm.ini", "o_main_vorn", "o_cek_vorn", 109, "10", true},
+      {"vorn", "dolm.ini", "o_main_vorn", "o_cek_vorn", 109, "1", false},
+      {"TL", "telucu.ini", "o_main_lucu", "o_ok_cek_TL", 9, "TIMUN EMAS", true},
+      {"TL", "telucu.ini", "o_main_lucu", "o_ok_cek_TL", 9, "TIMUN", false},
+      {"TL", "telucu.ini", "o_main_lucu", "o_ok_cek_TL", 52, "HEWAN PELIHARAAN", true},
+      {"masakan", "mskn.ini", "o_main_masakan", "o_cek_masakan", 17, "TERANG BULAN", true},
+      {"masakan", "mskn.ini", "o_main_masakan", "o_cek_masakan", 6, "SATE PADANG", true},
+      {"masakan", "mskn.ini", "o_main_masakan", "o_cek_masakan", 6, "SATE", false},
+      {"mos", "mos.ini", "o_tebakan_mos", "o_ok_cek_mos", 14, "KAOS KAKI", true},
+      {"kode", "kode.ini", "o_main_kode", "ook_kode", 3, "JAM TANGAN", true},
+      {"kode", "kode.ini", "o_main_kode", "ook_kode", 3, "JAM DINDING", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.game) + " " + std::to_string(c.level) + " " + c.typed);
+    test::TempDir dir;
+    std::ofstream(dir.path / c.ini) << "[score]\nhighscore=" << c.level << "\n";
+    Harness::Options o;
+    o.save_dir = &dir.path;
+    Harness h(o);
+    h.boot_to_menu();
+    h.game().set_view(0, std::max(0.0, h.first(c.tile)->y - 300));
+    ASSERT_TRUE(h.tap(c.tile));
+    h.step(16);
+    const teka::TypedGame& g = *teka::typed_game(c.game);
+    ASSERT_EQ(h.game().room_name(), g.play_room);
+    ASSERT_EQ(*g.level, c.level);
+    ASSERT_NE(*g.answer, c.typed);  // the further answer, not the stored one
+    type(h, c.typed);
+    ASSERT_EQ(h.g().isi, c.typed);
+    ASSERT_TRUE(h.tap(c.check));
+    h.step();
+    EXPECT_EQ(h.g().coins, c.paid ? 2 : 0);
+  }
+}

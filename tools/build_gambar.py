@@ -76,12 +76,13 @@ def read_source():
             if not line.strip() or line.startswith("#"):
                 continue
             parts = [p.strip() for p in line.split("|")]
-            if len(parts) != 3:
-                fail(f"{SRC}:{n}: expected ANSWER | HIDE | PICTURE")
-            answer, hide, picture = parts
+            if len(parts) not in (3, 4) or (len(parts) == 4 and not parts[3].startswith("+")):
+                fail(f"{SRC}:{n}: expected ANSWER | HIDE | PICTURE [| +FURTHER, ANSWERS]")
+            answer, hide, picture = parts[:3]
+            also = [a.strip() for a in parts[3][1:].split(",") if a.strip()] if len(parts) == 4 else []
             words = answer.split(" ")
             levels.append({"answer": answer, "hides": parse_hide(hide, words, f"{SRC}:{n}"),
-                           "picture": picture, "line": n})
+                           "picture": picture, "line": n, "also": also})
     return levels
 
 
@@ -91,6 +92,8 @@ def write_table(levels):
         for i, lv in enumerate(levels):
             row = {"answer": lv["answer"], "hint1": first_hint(lv["answer"], lv["hides"]),
                    "hint2": spell(lv["answer"])}
+            if lv["also"]:
+                row["also"] = lv["also"]
             f.write(" " + json.dumps(row, ensure_ascii=False) + ("," if i + 1 < len(levels) else "") + "\n")
         f.write("]}\n")
 
