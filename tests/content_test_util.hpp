@@ -23,6 +23,7 @@ inline nlohmann::json as_json(const teka::ContentTable& t) {
     if (!r.hint1.empty()) row["hint1"] = r.hint1;
     if (!r.hint2.empty()) row["hint2"] = r.hint2;
     for (const auto& [k, v] : r.extra) row[k] = v;
+    if (!r.also.empty()) row["also"] = r.also;
     rows.push_back(row);
   }
   return nlohmann::json{{"rows", rows}};

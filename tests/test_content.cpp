@@ -34,6 +34,12 @@ TEST(ContentLoader, ErrorsNameFileRowAndField) {
       {"{\"rows\": [{\"answer\": \"A\", \"hint1\": \"x\"}]}", "t.json: row 1: missing field \"hint2\""},
       {"{\"rows\": [{\"answer\": 7, \"hint1\": \"x\", \"hint2\": \"y\"}]}", "t.json: row 1: field \"answer\": expected a text"},
       {"{\"rows\": [{\"answer\": \"\", \"hint1\": \"x\", \"hint2\": \"y\"}]}", "t.json: row 1: field \"answer\": empty"},
+      {"{\"rows\": [{\"answer\": \"A\", \"hint1\": \"x\", \"hint2\": \"y\", \"also\": \"B\"}]}",
+       "t.json: row 1: field \"also\": expected a list of texts"},
+      {"{\"rows\": [{\"answer\": \"A\", \"hint1\": \"x\", \"hint2\": \"y\", \"also\": [\"B\", 2]}]}",
+       "t.json: row 1: field \"also\": expected a list of texts"},
+      {"{\"rows\": [{\"answer\": \"A\", \"hint1\": \"x\", \"hint2\": \"y\", \"also\": [\"\"]}]}",
+       "t.json: row 1: field \"also\": empty"},
   };
   for (auto& c : cases) {
     try {
@@ -50,6 +56,17 @@ TEST(ContentLoader, LevelWithoutRowSelectsNothing) {
   EXPECT_EQ(t.row(1)->answer, "A");
   EXPECT_EQ(t.row(2)->answer, "B");
   for (double bad : {0.0, 3.0, 1.5, -1.0, 1e300}) EXPECT_EQ(t.row(bad), nullptr) << bad;
+}
+
+TEST(ContentLoader, FurtherAnswersAreAcceptedExactlyAndAloneTheStoredOneIs) {
+  ContentTable t = ContentTable::parse(
+      "{\"rows\": [{\"answer\": \"EMPAT\", \"also\": [\"4\", \"IV\"]}, {\"answer\": \"SATU\"}]}", "t.json", {"answer"});
+  const auto& with = *t.row(1);
+  for (const char* ok : {"EMPAT", "4", "IV"}) EXPECT_TRUE(with.accepts(ok)) << ok;
+  for (const char* no : {"", "4 ", "empat", "EMPA", "IV4"}) EXPECT_FALSE(with.accepts(no)) << no;
+  EXPECT_TRUE(t.row(2)->accepts("SATU"));
+  EXPECT_FALSE(t.row(2)->accepts("1"));
+  EXPECT_EQ(ContentTable::parse(to_json(t), "t.json", {"answer"}).row(1)->also, with.also);
 }
 
 TEST(ContentValidator, GuessWhoTableKeepsEveryRule) {

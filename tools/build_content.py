@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Builds the typed-answer level tables in content/*.json from the hand-written sources in
 content/src/: adds the level-number prefixes and spells out the hints, choosing which letters
-the first hints hide so that each table keeps its fixed mix. Run it after editing a source:
+the first hints hide so that each table keeps its fixed mix. A source line is
+"ANSWER|riddle|…" with, last, an optional "+FURTHER, ANSWERS" field: answers as right as the
+stored one, which the check also accepts. Run it after editing a source:
 
     tools/build_content.py            # all games
     tools/build_content.py dolm lucu  # some
@@ -55,6 +57,19 @@ def first_vowel_after_first(word):
     return None
 
 
+def also(row):
+    """The further accepted answers of a source row: its "+" field, comma-separated."""
+    more = [f[1:] for f in row[2:] if f.startswith("+")]
+    return [a.strip() for a in more[0].split(",") if a.strip()] if more else []
+
+
+def with_also(out_row, src_row):
+    more = also(src_row)
+    if more:
+        out_row["also"] = more
+    return out_row
+
+
 def write(name, rows):
     path = os.path.join(OUT, name + ".json")
     with open(path, "w", encoding="utf-8") as f:
@@ -68,7 +83,7 @@ def build_dolm():
     src = read_rows("dolm", 2)
     if len(src) != 120:
         fail(f"dolm: {len(src)} rows, need 120")
-    answers = [a for a, _ in src]
+    answers = [r[0] for r in src]
     # Which letter each first hint hides.
     fv = {i: first_vowel_after_first(a) for i, a in enumerate(answers) if len(a) >= 3}
     two = [i for i, a in enumerate(answers) if len(a) == 2]
@@ -102,14 +117,14 @@ def build_dolm():
     step = len(candidates) / 17
     for k in range(17):
         blank_rows.add(candidates[int(k * step + step / 2)])
-    for i, (answer, riddle) in enumerate(src):
+    for i, (answer, riddle, *_) in enumerate(src):
         prefix = f"{i + 1}#" + (" " if i in blank_rows else "")
         if len(answer) == 1:
             h1, h2 = "1 Huruf", answer
         else:
             h2 = spell(answer)
             h1 = hide(answer, [(0, p) for p in hidden[i]])
-        out.append({"answer": answer, "question": prefix + riddle, "hint1": h1, "hint2": h2})
+        out.append(with_also({"answer": answer, "question": prefix + riddle, "hint1": h1, "hint2": h2}, src[i]))
     write("dolm", out)
 
 
@@ -191,8 +206,8 @@ def build_lucu():
         fail("lucu: could not place the consonant hides")
     out = []
     for i, r in enumerate(src):
-        out.append({"answer": r[0], "question": f"{i + 1}# " + r[1], "hint1": hide(r[0], hidden[i]),
-                    "hint2": spell(r[0])})
+        out.append(with_also({"answer": r[0], "question": f"{i + 1}# " + r[1], "hint1": hide(r[0], hidden[i]),
+                              "hint2": spell(r[0])}, r))
     write("lucu", out)
 
 

@@ -33,6 +33,17 @@ ContentTable ContentTable::parse(const std::string& text, const std::string& fil
     if (!r.is_object()) throw ContentError(where + ": expected an object");
     LevelRow row;
     for (auto it = r.begin(); it != r.end(); ++it) {
+      if (it.key() == "also") {
+        if (!it.value().is_array()) throw ContentError(where + ": field \"also\": expected a list of texts");
+        for (const auto& a : it.value()) {
+          if (!a.is_string()) throw ContentError(where + ": field \"also\": expected a list of texts");
+          std::string v = a.get<std::string>();
+          if (!eng::utf8::valid(v)) throw ContentError(where + ": field \"also\": not valid UTF-8");
+          if (v.empty()) throw ContentError(where + ": field \"also\": empty");
+          row.also.push_back(std::move(v));
+        }
+        continue;
+      }
       if (!it.value().is_string())
         throw ContentError(where + ": field \"" + it.key() + "\": expected a text");
       std::string v = it.value().get<std::string>();

@@ -18,6 +18,16 @@ struct LevelRow {
   std::string question;  // may be empty (picture games)
   std::string hint1, hint2;
   std::map<std::string, std::string> extra;  // game-specific texts
+  // Further answers as right as the stored one ("also": ["TERANG BULAN"]), each compared exactly;
+  // the stored answer stays the one hints and keepers show.
+  std::vector<std::string> also;
+
+  bool accepts(const std::string& typed) const {
+    if (typed == answer) return true;
+    for (const auto& a : also)
+      if (typed == a) return true;
+    return false;
+  }
 };
 
 class ContentTable {
@@ -28,7 +38,8 @@ class ContentTable {
   const std::vector<LevelRow>& rows() const { return rows_; }
   const std::string& file() const { return file_; }
 
-  // {"rows": [{"answer": "...", "question": "...", "hint1": "...", "hint2": "...", other text fields}]}
+  // {"rows": [{"answer": "...", "question": "...", "hint1": "...", "hint2": "...", "also": ["..."],
+  //            other text fields}]}
   // `required` names the fields every row must have.
   static ContentTable parse(const std::string& text, const std::string& file, const std::vector<std::string>& required);
   static ContentTable load(const std::filesystem::path& path, const std::vector<std::string>& required);

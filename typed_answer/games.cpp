@@ -182,6 +182,12 @@ const TypedGame* typed_game(const std::string& key) {
   return nullptr;
 }
 
+bool answer_right(const TypedGame& g, const std::string& typed) {
+  if (typed == *g.answer) return true;
+  const LevelRow* r = g.table ? g.table->row(*g.level) : nullptr;
+  return r && r->answer == *g.answer && r->accepts(typed);
+}
+
 void load_typed_content(const std::filesystem::path& dir) {
   auto& t = tables();
   t.clear();

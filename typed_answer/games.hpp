@@ -68,6 +68,9 @@ struct TypedGame {
 
 std::vector<TypedGame>& typed_games();
 const TypedGame* typed_game(const std::string& key);
+// The check of every typed game: the stored answer of the level, or one of its row's further
+// answers while the row is the one that answer came from.
+bool answer_right(const TypedGame& g, const std::string& typed);
 // Loads every game's content file that exists; throws ContentError.
 void load_typed_content(const std::filesystem::path& content_dir);
 

@@ -115,7 +115,7 @@ class CheckButton : public Instance {
   void on_release() override {
     Game& game = this->game();
     image_index = 0;
-    bool right = G.isi == *g_->answer;
+    bool right = answer_right(*g_, G.isi);
     if (g_->check == Check::A) {
       play("STOMBOL");
       if (right) {

@@ -192,7 +192,7 @@ class KodeCheck : public Instance {  // ook_kode
   void on_press() override { image_index = 1; }
   void on_release() override {
     Game& g = game();
-    bool right = G.isi == G.jawabank;
+    bool right = answer_right(kode(), G.isi);
     if (right) {
       g.sound_stop_all();
       snd::play(g, "SDBENAR", 0);
@@ -280,7 +280,7 @@ class DishCheck : public Instance {  // o_cek_masakan
   void on_release() override {
     Game& g = game();
     image_index = 0;
-    if (G.isi == G.jawabanms) {
+    if (answer_right(masakan(), G.isi)) {
       g.deactivate(g.object_id("o_resep_a"));
       g.deactivate(g.object_id("o_arah"));
       snd::play(g, "SDBENAR", 1);
