@@ -30,13 +30,6 @@ const std::map<std::string, std::set<std::string>> kExpectedFailures = {
     {"anime", {"digits"}},
     {"mos", {"words"}},
     {"masakan", {"words"}},
-    // --- the other ten tables (content2): take each entry off as its table is mended ---
-    {"tts", {"holds", "hints"}},
-    {"kinrow", {"holds", "words"}},
-    {"millionaire", {"words"}},
-    {"cermat", {"words"}},
-    {"benarsalah", {"words"}},
-    {"duotak1", {"words"}},
 };
 
 std::string lower(std::string s) {
