@@ -1,5 +1,7 @@
 #include "shell/reveal.hpp"
 
+#include <algorithm>
+
 #include "shell/shell.hpp"
 
 namespace teka {
@@ -9,7 +11,8 @@ int reveal_matches(eng::Game& g, const std::vector<RevealRow>& rows, double& fou
   int matched = 0;
   for (const RevealRow& r : rows) {
     // Each row sees the typed answer as the rows before it left it.
-    if (*r.slot == sentinel || *r.slot != G.isi) continue;
+    if (*r.slot == sentinel) continue;
+    if (*r.slot != G.isi && !(r.also && std::find(r.also->begin(), r.also->end(), G.isi) != r.also->end())) continue;
     g.sound_stop(snd::id(g, sounds.wrong));
     snd::play(g, sounds.right);
     g.set_x(r.image, r.x);

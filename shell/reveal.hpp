@@ -14,6 +14,8 @@ struct RevealRow {
   std::string* slot;  // compared with the typed answer; holds the sentinel once found
   eng::ObjId image;   // the found answer's image, moved to x
   double x;
+  // Further forms that find this row as its own word does, while its slot is not found.
+  const std::vector<std::string>* also = nullptr;
 };
 
 struct RevealSounds {

@@ -21,6 +21,8 @@ using eng::Instance;
 constexpr const char* kSentinel = "QOZ";
 std::unique_ptr<ContentTable> g_table;
 std::array<std::string, 4 * kinrow::kLevels> g_slots;
+// Per level, the further forms each card accepts (`also1` .. `also4`, split at "|").
+std::vector<std::array<std::vector<std::string>, 4>> g_also;
 
 // The level being played, or 0 when the counter stands outside 1..40.
 int level_now() {
@@ -132,7 +134,8 @@ class Check : public Instance {
     snd::play(g, "SDSALAHXX");
     std::vector<RevealRow> rows;
     const double w = g.room_width() / 2.0;
-    for (int k = 1; k <= 4; ++k) rows.push_back({&kinrow::slot(4 * (level - 1) + k), g.object_id(kCards[k - 1]), w});
+    for (int k = 1; k <= 4; ++k)
+      rows.push_back({&kinrow::slot(4 * (level - 1) + k), g.object_id(kCards[k - 1]), w, &kinrow::also(level, k)});
     reveal_matches(g, rows, G.skorjawabanf, {"SDSALAHXX", "SDBENAR"}, kSentinel);
     if (G.skorjawabanf == 4.0 * level) {
       snd::play(g, "sdmenyapu");
@@ -234,13 +237,51 @@ const std::string& answer(int level, int k) {
   return it == r->extra.end() ? none : it->second;
 }
 
+const std::vector<std::string>& also(int level, int k) {
+  static const std::vector<std::string> none;
+  if (level < 1 || level > static_cast<int>(g_also.size()) || k < 1 || k > 4) return none;
+  return g_also[static_cast<std::size_t>(level - 1)][static_cast<std::size_t>(k - 1)];
+}
+
 }  // namespace kinrow
 
 const ContentTable* survey_table() { return g_table.get(); }
 
+namespace {
+
+// A further form: capitals A to Z, single blanks between words, 2 to 23 characters.
+bool form_ok(const std::string& f) {
+  if (f.size() < 2 || f.size() > 23 || f.front() == ' ' || f.back() == ' ') return false;
+  for (std::size_t i = 0; i < f.size(); ++i)
+    if (!(f[i] >= 'A' && f[i] <= 'Z') && !(f[i] == ' ' && f[i + 1] != ' ')) return false;
+  return true;
+}
+
+}  // namespace
+
 void load_survey_content(const std::filesystem::path& content_dir) {
-  g_table = std::make_unique<ContentTable>(ContentTable::load(
+  auto table = std::make_unique<ContentTable>(ContentTable::load(
       content_dir / "kinrow.json", {"question", "answer", "answer2", "answer3", "answer4", "hint1", "hint2"}));
+  std::vector<std::array<std::vector<std::string>, 4>> also(table->size());
+  for (std::size_t l = 0; l < table->size(); ++l) {
+    const LevelRow& r = table->rows()[l];
+    for (int k = 1; k <= 4; ++k) {
+      auto it = r.extra.find("also" + std::to_string(k));
+      if (it == r.extra.end()) continue;
+      std::string where = table->file() + ": row " + std::to_string(l + 1) + ": field \"also" + std::to_string(k) + "\"";
+      std::size_t start = 0;
+      while (true) {
+        std::size_t bar = it->second.find('|', start);
+        std::string f = it->second.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (!form_ok(f)) throw ContentError(where + ": \"" + f + "\" is no form of capitals and single blanks");
+        also[l][static_cast<std::size_t>(k - 1)].push_back(f);
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+      }
+    }
+  }
+  g_table = std::move(table);
+  g_also = std::move(also);
 }
 
 void register_survey(eng::ObjectRegistry& reg) {

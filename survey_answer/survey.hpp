@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/game.hpp"
 #include "typed_answer/content.hpp"
@@ -22,6 +23,8 @@ std::string& slot(int s);
 std::string* slot_by_name(std::string_view name);
 // Answer k (1..4) of level L (1..40) from the table.
 const std::string& answer(int level, int k);
+// The further forms card k of level L also accepts (empty for most cards).
+const std::vector<std::string>& also(int level, int k);
 }  // namespace kinrow
 
 }  // namespace teka

@@ -71,7 +71,7 @@ std::vector<std::string> check_tts(const nlohmann::json& j) {
     }
     std::istringstream place(kPlacement[k - 1]);
     std::map<std::pair<int, int>, std::pair<int, char>> grid;  // cell -> box, letter
-    int bare_here = 0;
+    int bare_here = 0, two_letters = 0;
     for (int n = 1; n <= 8; ++n) {
       const auto& b = boxes[static_cast<std::size_t>(n - 1)];
       std::string word = b.value("word", ""), dir = b.value("dir", ""), clue = b.value("clue", "");
@@ -144,12 +144,21 @@ std::vector<std::string> check_tts(const nlohmann::json& j) {
       if (hid2 < 0 || hid2 > 2 || (hid2 > 0 && h2[4] == '_'))
         f.push_back(at(k, n) + "second hint must spell the word with at most 2 letters hidden, not the first");
       if (k == 1 && hid2 != 0) f.push_back(at(k, n) + "second hint of puzzle 1 hides nothing");
+      // The paid second hint shows more: it hides only letters the first hid, and fewer.
+      if (hid1 >= 0 && hid2 >= 0) {
+        bool more = hid2 < hid1;
+        for (std::size_t i = 0; more && i < h2.size(); ++i) more = h2[i] != '_' || h1[i] == '_';
+        if (!more) f.push_back(at(k, n) + "second hint must show more than the first");
+      }
       if (k != 1 && hid2 == 0) ++bare_here;
+      two_letters += word.size() == 2;
       second_two += hid2 == 2;
     }
-    if ((k == 11 || k == 14) != (bare_here == 2) || (bare_here != 0 && bare_here != 2))
+    // A two-letter word's second hint can show more only whole.
+    if (k != 1 && bare_here != (k == 11 || k == 14 ? 2 : two_letters))
       f.push_back("puzzle " + std::to_string(k) + ": " + std::to_string(bare_here) +
-                  " second hints hide nothing (two in puzzles 11 and 14, none elsewhere but puzzle 1)");
+                  " second hints hide nothing (two in puzzles 11 and 14, elsewhere but puzzle 1 those of two-letter "
+                  "words)");
     second_bare += bare_here;
   }
   const std::map<int, int> want_lengths = {{2, 2}, {3, 9}, {4, 29}, {5, 38}, {6, 24}, {7, 21}, {8, 13}, {9, 24}};
@@ -213,6 +222,9 @@ std::vector<std::string> check_tts_spare(const nlohmann::json& spare, const nloh
       for (std::size_t j = 0; same && j < p1.size(); ++j)
         same = p1[j] == '_' || p2[j] == '_' || p1[j] == p2[j];
       if (!same) f.push_back(where + "the two patterns spell different words");
+      bool more = h2 < h1;
+      for (std::size_t j = 0; more && j < t2.size() && j < t1.size(); ++j) more = t2[j] != '_' || t1[j] == '_';
+      if (!more) f.push_back(where + "the second pattern must show more than the first");
       if (!of_crossword(p2)) f.push_back(where + "the pattern spells no crossword word");
     } else {
       std::size_t n_words = 0;

@@ -60,6 +60,10 @@ TEST(Content_tts, BrokenBoxesAreCaught) {
       {1, 1, "hint2", "(1) P R _ S E S", "second hint of puzzle 1 hides nothing"},
       {2, 1, "hint2", "(1) K _ _ _ L", "second hint must spell the word with at most 2"},
       {2, 1, "hint2", "(1) K E C I L", "puzzle 2: 1 second hints hide nothing"},
+      {6, 1, "hint1", "(1) I _ U", "puzzle 6 box 1: second hint must show more than the first"},
+      {6, 1, "hint2", "(1) _ _ U", "second hint must spell"},
+      {2, 1, "hint1", "(1) K _ C _ L", "puzzle 2 box 1: second hint must show more than the first"},
+      {9, 7, "hint2", "(7) I _", "puzzle 9 box 7: second hint must show more than the first"},
   };
   for (auto& c : cases) {
     nlohmann::json t = good;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "shell/shell.hpp"
 #include "survey_answer/survey.hpp"
@@ -318,4 +321,79 @@ TEST(Survey, HintsCostFourCoinsAndShowTheFirstThenTheSecondLine) {
   h.step(2);
   ASSERT_NE(h.game().dialog(), nullptr);
   EXPECT_EQ(h.game().dialog()->text, teka::kRefusal);
+}
+
+TEST(SurveyContent, FurtherFormsAreWordsOfCapitalsThatNoOtherCardOfTheLevelHolds) {
+  table();
+  static const std::regex form(R"(^[A-Z]+( [A-Z]+)*$)");
+  int cards = 0;
+  for (int l = 1; l <= 40; ++l) {
+    std::set<std::string> seen;
+    for (int k = 1; k <= 4; ++k) seen.insert(teka::kinrow::answer(l, k));
+    for (int k = 1; k <= 4; ++k) {
+      cards += !teka::kinrow::also(l, k).empty();
+      for (const std::string& f : teka::kinrow::also(l, k)) {
+        EXPECT_TRUE(std::regex_match(f, form)) << "level " << l << ": " << f;
+        EXPECT_TRUE(seen.insert(f).second) << "level " << l << ": " << f << " stands twice";
+      }
+    }
+  }
+  EXPECT_GE(cards, 1);
+}
+
+TEST(SurveyContent, TheLoaderRefusesABrokenFurtherForm) {
+  table();
+  test::TempDir dir;
+  auto fault_of = [&](const std::string& also) -> std::string {
+    nlohmann::json rows = nlohmann::json::array();
+    rows.push_back({{"question", "APA YANG DIPAKAI SAAT HUJAN?"}, {"answer", "PAYUNG"}, {"answer2", "MANTEL"},
+                    {"answer3", "SANDAL"}, {"answer4", "JAKET"}, {"hint1", "a"}, {"hint2", "b"}, {"also2", also}});
+    std::ofstream(dir.path / "kinrow.json") << nlohmann::json{{"rows", rows}}.dump();
+    try {
+      teka::load_survey_content(dir.path);
+    } catch (const teka::ContentError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  for (const char* bad : {"", "JAS  HUJAN", " JAS HUJAN", "JAS HUJAN|", "jas hujan", "JAS-HUJAN", "J"})
+    EXPECT_NE(fault_of(bad).find("row 1: field \"also2\""), std::string::npos) << "\"" << bad << "\"";
+  // The table in play is still the game's own.
+  EXPECT_EQ(teka::survey_table()->size(), 40u);
+  EXPECT_FALSE(teka::kinrow::also(22, 2).empty());
+}
+
+// Every card with further forms, found by typing one of them on the keyboard: the card turns
+// up, its own word then counts no more, and the level's last card pays.
+TEST(Survey, AFurtherFormTypedOnTheKeyboardTurnsUpItsCardAndPays) {
+  table();
+  int played = 0;
+  for (int l = 1; l <= 40; ++l) {
+    bool any = false;
+    for (int k = 1; k <= 4; ++k) any |= !teka::kinrow::also(l, k).empty();
+    if (!any) continue;
+    Harness h;
+    h.boot_to_menu();
+    h.g().highf = l;
+    start(h);
+    ASSERT_EQ(h.g().skorf, l);
+    h.g().coins = 0;
+    for (int k = 1; k <= 4; ++k) {
+      const auto& also = teka::kinrow::also(l, k);
+      const std::string word = also.empty() ? teka::kinrow::answer(l, k) : also[(l + k) % also.size()];
+      type(h, word);
+      check(h);
+      std::string where = "level " + std::to_string(l) + " card " + std::to_string(k) + ": " + word;
+      ASSERT_EQ(h.first("ojawaban" + std::to_string(k) + "_kinrow")->x, 240) << where;
+      EXPECT_EQ(h.g().skorjawabanf, 4 * (l - 1) + k) << where;
+      if (also.empty() || k == 4) continue;  // a check after the last card pays again, as every one does
+      h.g().isi = teka::kinrow::answer(l, k);
+      check(h);
+      EXPECT_EQ(h.g().skorjawabanf, 4 * (l - 1) + k) << where << ": the card's own word counted again";
+      h.g().isi.clear();
+    }
+    EXPECT_EQ(h.g().coins, 2) << "level " << l;
+    ++played;
+  }
+  EXPECT_GE(played, 1);
 }

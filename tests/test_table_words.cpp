@@ -20,19 +20,6 @@
 
 namespace {
 
-// Tables that still fail a check, with the checks they fail. A table is taken off as soon as
-// it passes: an entry for a passing table fails the test too.
-const std::map<std::string, std::set<std::string>> kExpectedFailures = {
-    // --- the eleven typed-answer tables (content1) ---
-    // --- the other ten tables (content2): take each entry off as its table is mended ---
-    {"tts", {"holds", "hints"}},
-    {"kinrow", {"holds", "words"}},
-    {"millionaire", {"words"}},
-    {"cermat", {"words"}},
-    {"benarsalah", {"words"}},
-    {"duotak1", {"words"}},
-};
-
 std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -276,16 +263,8 @@ TEST_P(TableWords, KeepsTheSharedRules) {
       {"words", check_words(t, wl)},
       {"digits", check_digits(t)},
   };
-  auto expected = kExpectedFailures.find(t.name);
-  for (const auto& [name, faults] : checks) {
-    bool known = expected != kExpectedFailures.end() && expected->second.count(name);
-    if (!known) {
-      EXPECT_TRUE(faults.empty()) << t.name << " fails \"" << name << "\":\n" << listed(faults);
-    } else {
-      EXPECT_FALSE(faults.empty()) << t.name << " passes \"" << name << "\" now: take it off kExpectedFailures";
-      std::cout << "[ expected ] " << t.name << " \"" << name << "\" (" << faults.size() << "):\n" << listed(faults);
-    }
-  }
+  for (const auto& [name, faults] : checks)
+    EXPECT_TRUE(faults.empty()) << t.name << " fails \"" << name << "\":\n" << listed(faults);
 }
 
 std::string table_name(const testing::TestParamInfo<std::size_t>& info) { return all_tables().at(info.param).name; }
@@ -296,7 +275,6 @@ TEST(TableWordsRules, AllTwentyOneTablesAreRead) {
   std::set<std::string> names;
   for (const auto& t : all_tables()) names.insert(t.name);
   EXPECT_EQ(names.size(), 21u);
-  for (const auto& e : kExpectedFailures) EXPECT_TRUE(names.count(e.first)) << e.first;
 }
 
 // The checks themselves, on rows made to fail them.

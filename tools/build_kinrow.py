@@ -125,6 +125,9 @@ def main():
         row = {"question": r["question"], "answer": r["answers"][0]}
         for k in range(2, 5):
             row["answer%d" % k] = r["answers"][k - 1]
+        # Further forms a card accepts as its own word: "|" between them.
+        for k, forms in sorted(r.get("also", {}).items()):
+            row["also%s" % k] = "|".join(forms)
         row.update(hint1=h1, hint2=h2)
         out.append(row)
     with open(os.path.join(ROOT, "content", "kinrow.json"), "w", encoding="utf-8") as f:

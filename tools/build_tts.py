@@ -85,9 +85,11 @@ def spell(n, word, hidden):
 
 
 def hints(k, boxes):
-    """First hint: about half the letters hidden (1 to 7, never the first). Second hint: one
-    letter hidden; none in puzzle 1, nor in the two shortest words of puzzles 11 and 14; two in
-    the nine-letter words of the last five puzzles."""
+    """First hint: about half the letters hidden (1 to 7, never the first; two of a three-letter
+    word that has a second hint to buy). Second hint: some of the letters the first hid, so that
+    the paid hint always shows more: one letter; none in puzzle 1, nor in the two shortest words
+    of puzzles 11 and 14, nor in a two-letter word (its first hint hides its only other letter);
+    two in the nine-letter words of the last five puzzles."""
     bare = set()
     if k in (11, 14):
         bare = set(sorted(range(8), key=lambda n: (boxes[n]["len"], n))[:2])
@@ -96,14 +98,16 @@ def hints(k, boxes):
         w = b["word"]
         rng = random.Random("%d/%d/%s" % (k, n + 1, w))
         rest = list(range(1, len(w)))
-        first = set(rng.sample(rest, max(1, min(7, len(w) // 2))))
-        if k == 1 or n in bare:
+        whole = k == 1 or n in bare or len(w) == 2
+        many = max(1 if whole else 2, min(7, len(w) // 2))
+        first = sorted(rng.sample(rest, min(many, len(rest))))
+        if whole:
             second = set()
         elif k >= 16 and len(w) == 9:
-            second = set(rng.sample(rest, 2))
+            second = set(rng.sample(first, 2))
         else:
-            second = {rng.choice(rest)}
-        out.append((spell(n + 1, w, first), spell(n + 1, w, second)))
+            second = {rng.choice(first)}
+        out.append((spell(n + 1, w, set(first)), spell(n + 1, w, second)))
     return out
 
 
@@ -132,7 +136,8 @@ def spare_table(puzzles):
         rest = list(range(1, len(w)))
         first = set(rng.sample(rest, max(1, min(9 if e >= 100 else 11, len(w) // 2))))
         if e < 100:
-            second = set(rng.sample(rest, e % 2))
+            # The second pattern hides only letters the first hid, and fewer of them.
+            second = set(rng.sample(sorted(first), min(e % 2, len(first) - 1)))
             out.append({"text1": pattern(w, first), "text2": pattern(w, second)})
         else:
             out.append({"text1": phrase(k, n, b["clue"]), "text2": pattern(w, first)})
