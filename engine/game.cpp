@@ -292,6 +292,23 @@ void Game::set_view(double vx, double vy) {
 
 void Game::push_input(const InputEvent& ev) { queued_.push_back(ev); }
 
+// One finger lifts at most once and touches at most once in a frame, as the games assume; clicks
+// that a window delivers together are carried, in their order, into the frames that follow.
+void Game::take_frame_events() {
+  using K = InputEvent::Kind;
+  bool pressed = false, released = false;
+  std::size_t n = 0;
+  for (; n < queued_.size(); ++n) {
+    K k = queued_[n].kind;
+    if ((k == K::Press && pressed) || (k == K::Release && released)) break;
+    pressed = pressed || k == K::Press;
+    released = released || k == K::Release;
+  }
+  auto cut = queued_.begin() + static_cast<std::ptrdiff_t>(n);
+  frame_events_.assign(std::make_move_iterator(queued_.begin()), std::make_move_iterator(cut));
+  queued_.erase(queued_.begin(), cut);
+}
+
 Game::Tap Game::tap_object_at_centre(std::string_view name, double* at_x, double* at_y) {
   ObjId id = objects_.id(name);
   if (id < 0) return Tap::None;
@@ -326,8 +343,7 @@ void Game::frame() {
     last_frame_at_ = now;
   }
   drawn_texts_.clear();
-  frame_events_.swap(queued_);
-  queued_.clear();
+  take_frame_events();
 
   if (halted()) {
     // A blocking dialog holds the game still: only the dialog takes input. A release answers it

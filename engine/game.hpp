@@ -175,7 +175,9 @@ class Game {
   // ---- running
   void start();  // enters the first room
   void frame();  // one iteration of the frame loop
-  void push_input(const InputEvent& ev);  // view coordinates, handled in the next frame
+  // View coordinates, handled in the next frame that has room for it: a frame takes at most one
+  // press and one release, and later events wait behind them in their order.
+  void push_input(const InputEvent& ev);
   bool ended() const { return ended_; }
   std::int64_t frame_number() const { return frame_; }
   // Queues a press and release at the centre of the first active instance of `obj`. Nothing is
@@ -362,6 +364,7 @@ class Game {
   };
   void enter_room(int ix);
   void finish_frame();
+  void take_frame_events();
   void handle_input();
   void dispatch_press(float vx, float vy);
   void dispatch_release(float vx, float vy);
