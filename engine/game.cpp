@@ -356,7 +356,7 @@ void Game::frame() {
         if (press_in_dialog_) { press_in_dialog_ = false; dialog_release(ev.x, ev.y); }
         else pointer_down_ = false;
       }
-      else if (ev.kind == K::Move) { pointer_x_ = ev.x; pointer_y_ = ev.y; }
+      else if (ev.kind == K::Move) pointer_moved(ev.x, ev.y);
       else if (ev.kind == K::Quit) game_end();
       else if (ev.kind == K::Back) dialog_dismiss();
       else if (ev.kind == K::Enter) dialog_answer("");
@@ -413,8 +413,7 @@ void Game::handle_input() {
   for (const InputEvent& ev : frame_events_) {
     switch (ev.kind) {
       case K::Move:
-        pointer_x_ = ev.x;
-        pointer_y_ = ev.y;
+        pointer_moved(ev.x, ev.y);
         break;
       case K::Press:
         if (dialog_open()) {
@@ -459,9 +458,16 @@ void Game::handle_input() {
     for_each_instance([](Instance& i) { i.on_held(); });
 }
 
-void Game::dispatch_press(float vx, float vy) {
+void Game::pointer_moved(float vx, float vy) {
   pointer_x_ = vx;
   pointer_y_ = vy;
+  if (pointer_down_) travel_ = std::max(travel_, std::hypot(double(vx - press_vx_), double(vy - press_vy_)));
+}
+
+void Game::dispatch_press(float vx, float vy) {
+  pointer_x_ = press_vx_ = vx;
+  pointer_y_ = press_vy_ = vy;
+  travel_ = 0;
   pointer_down_ = true;
   pressed_this_frame_ = true;
   released_this_frame_ = false;  // that release ended the touch before this one
@@ -474,8 +480,7 @@ void Game::dispatch_press(float vx, float vy) {
 }
 
 void Game::dispatch_release(float vx, float vy) {
-  pointer_x_ = vx;
-  pointer_y_ = vy;
+  pointer_moved(vx, vy);
   pointer_down_ = false;
   released_this_frame_ = true;
   double rx = mouse_x(), ry = mouse_y();

@@ -195,7 +195,7 @@ class MenuTitle : public Instance {
   }
   void on_press() override { G.geser = 1; }
   void on_release() override {
-    if (G.klik_geser < 200) set_timer(1, 35);
+    if (G.klik_geser < 200 && finger_stayed(game())) set_timer(1, 35);
     G.geser = 0;
     game().show_message_async("Mohon beri bintang 5 ya teman");
   }
@@ -331,7 +331,7 @@ class MenuTile : public Instance {
   void on_release() override {
     if (row_->on_release) row_->on_release(game());
     image_index = 0;
-    if (!row_->drag_rule || G.klik_geser < 200) set_timer(0, 15);
+    if ((!row_->drag_rule || G.klik_geser < 200) && finger_stayed(game())) set_timer(0, 15);
     if (row_->drag_rule) G.geser = 0;
   }
   void on_global_release() override {

@@ -38,6 +38,12 @@ inline void count_geser() {
   else G.klik_geser = 0;
 }
 
+// The other half of telling a tap from a drag: a quick flick is short, so the counter alone
+// passes it. A release counts as a tap only if the finger stayed within its slop, in screen
+// pixels, of where it went down.
+inline constexpr double kTapSlop = 20;
+inline bool finger_stayed(const eng::Game& g) { return g.pointer_travel() <= kTapSlop; }
+
 // A game's start button in the main menu. One class; each game gives a row.
 struct TileRow {
   std::string name;    // object name, e.g. "o_main_lucu"

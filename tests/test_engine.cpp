@@ -431,6 +431,35 @@ TEST(EngineInput, AFrameTakesOnePressAndOneReleaseAndCarriesTheRest) {
             (Strings{"frame5:press:probe", "frame6:release:probe", "frame6:press:big", "frame7:release:big"}));
 }
 
+// How far the finger went from its press, on the screen, however the view scrolled: away and
+// back counts the way out; moves with the finger up count nothing.
+TEST(EngineInput, PointerTravelIsTheFarthestTheTouchWentFromItsPress) {
+  World w;
+  auto& g = w.start("r_big");
+  w.make(0, 0, "probe");
+  eng::InputEvent move;
+  auto move_to = [&](float vx, float vy) {
+    move.x = vx;
+    move.y = vy;
+    g.push_input(move);
+  };
+  move_to(300, 300);
+  w.step();
+  w.press(100, 100);
+  move_to(130, 140);
+  w.step();
+  EXPECT_EQ(g.pointer_travel(), 50);
+  g.set_view(0, 400);
+  move_to(100, 100);
+  w.step();
+  w.release(100, 500);  // room coordinates: the press's screen point
+  w.step();
+  EXPECT_EQ(g.pointer_travel(), 50);
+  w.press(0, 400);
+  w.step();
+  EXPECT_EQ(g.pointer_travel(), 0);
+}
+
 // A script's taps in one frame go through the same queue.
 TEST(EngineInput, TwoTapsOnObjectsInOneFrameReachTwoFrames) {
   World w;
