@@ -250,7 +250,13 @@ void register_objects(eng::ObjectRegistry& reg) {
   reg.add_type<ContinueButton>("o_lanjut_duel", object_def("spr_lanjut_duel"));
   reg.add_type<Relay>("o_lanjut_duotak", eng::ObjectDef{});
   reg.add_type<BackDuel>("o_back_duel", eng::ObjectDef{});
-  reg.add_room_code(kPlayRoom, [](Game& g) { g.set_background_speed(2, 0); });
+  reg.add_room_code(kPlayRoom, [](Game& g) {
+    g.set_background_speed(2, 0);
+    // A player who comes in without lives has no buttons from the first frame on, which takes
+    // its taps before the lives display's first step.
+    for (const Player& p : kPlayers)
+      if (*p.nyawa <= 0) hide_set(g, p);
+  });
   TileRow tile;
   tile.name = "o_main_duotak";
   tile.sprite = "spr_tile_duotak";
