@@ -468,19 +468,22 @@ const KeyRow kKeys[] = {
 
 bool start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
                           const std::function<bool(double)>& all_solved, double reset) {
+  int k = level_from_saved(saved, last, all_solved(last + 1));
+  if (k == 0) {
+    saved = reset;
+    return false;
+  }
+  level = k;
+  g.room_goto(room);
+  return true;
+}
+
+int level_from_saved(double& saved, int last, bool solved_kept) {
   double s = saved;
-  if (s == 0 || s == 1) {
-    level = 1;
-    g.room_goto(room);
-    return true;
-  }
-  if (s >= 2 && s <= last && s == std::floor(s)) {
-    level = s;
-    g.room_goto(room);
-    return true;
-  }
-  if (all_solved(s)) saved = reset;
-  return false;
+  if (s >= 1 && s <= last && s == std::floor(s)) return static_cast<int>(s);
+  if (solved_kept && s == last + 1) return 0;
+  if (s != 0) saved = 0;
+  return 1;
 }
 
 void relay_or_menu(eng::Game& g, double& level, int last, const std::string& play_room) {

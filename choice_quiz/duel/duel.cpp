@@ -211,10 +211,9 @@ class BackDuel : public Instance {
 };
 
 void start(Game& g) {
-  const double s = G.high_buka;
-  // The keeper keeps the saved level within 0..4; anything else that a save could hold starts
-  // level 1, so a tap always enters the duel.
-  const int level = s >= 2 && s <= kLevels && whole(s) ? static_cast<int>(s) : 1;
+  // The keeper keeps the saved level within 0..4 (5 is written and wrapped to 1 at once), so a
+  // tap always enters the duel.
+  const int level = level_from_saved(G.high_buka, kLevels, false);
   G.nyawa_1 = G.nyawa_2 = 3;
   enter_level(g, level);
 }
