@@ -317,18 +317,14 @@ class HoldCounter : public Instance {
 };
 
 void start_puzzle(Game& g) {
-  double h = G.high;
-  if (h == 0 || h == 1) {
-    G.skor = 1;
-    G.skorjawaban = 0;
-    g.room_goto("soal1");
-  } else if (h >= 2 && h <= tts::kPuzzles && h == std::floor(h)) {
-    G.skor = h;
-    G.skorjawaban = tts::kBoxes * (h - 1);
-    g.room_goto("soal" + std::to_string(static_cast<int>(h)));
-  } else if (h == tts::kPuzzles + 1) {
+  int k = level_from_saved(G.high, tts::kPuzzles);
+  if (k == 0) {
     G.high = 1;  // in memory only: the next tap starts puzzle 1
+    return;
   }
+  G.skor = k;
+  G.skorjawaban = tts::kBoxes * (k - 1);
+  g.room_goto("soal" + std::to_string(k));
 }
 
 }  // namespace

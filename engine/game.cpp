@@ -292,6 +292,23 @@ void Game::set_view(double vx, double vy) {
 
 void Game::push_input(const InputEvent& ev) { queued_.push_back(ev); }
 
+// One finger lifts at most once and touches at most once in a frame, as the games assume; clicks
+// that a window delivers together are carried, in their order, into the frames that follow.
+void Game::take_frame_events() {
+  using K = InputEvent::Kind;
+  bool pressed = false, released = false;
+  std::size_t n = 0;
+  for (; n < queued_.size(); ++n) {
+    K k = queued_[n].kind;
+    if ((k == K::Press && pressed) || (k == K::Release && released)) break;
+    pressed = pressed || k == K::Press;
+    released = released || k == K::Release;
+  }
+  auto cut = queued_.begin() + static_cast<std::ptrdiff_t>(n);
+  frame_events_.assign(std::make_move_iterator(queued_.begin()), std::make_move_iterator(cut));
+  queued_.erase(queued_.begin(), cut);
+}
+
 Game::Tap Game::tap_object_at_centre(std::string_view name, double* at_x, double* at_y) {
   ObjId id = objects_.id(name);
   if (id < 0) return Tap::None;
@@ -326,8 +343,7 @@ void Game::frame() {
     last_frame_at_ = now;
   }
   drawn_texts_.clear();
-  frame_events_.swap(queued_);
-  queued_.clear();
+  take_frame_events();
 
   if (halted()) {
     // A blocking dialog holds the game still: only the dialog takes input. A release answers it
@@ -340,7 +356,7 @@ void Game::frame() {
         if (press_in_dialog_) { press_in_dialog_ = false; dialog_release(ev.x, ev.y); }
         else pointer_down_ = false;
       }
-      else if (ev.kind == K::Move) { pointer_x_ = ev.x; pointer_y_ = ev.y; }
+      else if (ev.kind == K::Move) pointer_moved(ev.x, ev.y);
       else if (ev.kind == K::Quit) game_end();
       else if (ev.kind == K::Back) dialog_dismiss();
       else if (ev.kind == K::Enter) dialog_answer("");
@@ -397,8 +413,7 @@ void Game::handle_input() {
   for (const InputEvent& ev : frame_events_) {
     switch (ev.kind) {
       case K::Move:
-        pointer_x_ = ev.x;
-        pointer_y_ = ev.y;
+        pointer_moved(ev.x, ev.y);
         break;
       case K::Press:
         if (dialog_open()) {
@@ -443,9 +458,16 @@ void Game::handle_input() {
     for_each_instance([](Instance& i) { i.on_held(); });
 }
 
-void Game::dispatch_press(float vx, float vy) {
+void Game::pointer_moved(float vx, float vy) {
   pointer_x_ = vx;
   pointer_y_ = vy;
+  if (pointer_down_) travel_ = std::max(travel_, std::hypot(double(vx - press_vx_), double(vy - press_vy_)));
+}
+
+void Game::dispatch_press(float vx, float vy) {
+  pointer_x_ = press_vx_ = vx;
+  pointer_y_ = press_vy_ = vy;
+  travel_ = 0;
   pointer_down_ = true;
   pressed_this_frame_ = true;
   released_this_frame_ = false;  // that release ended the touch before this one
@@ -458,8 +480,7 @@ void Game::dispatch_press(float vx, float vy) {
 }
 
 void Game::dispatch_release(float vx, float vy) {
-  pointer_x_ = vx;
-  pointer_y_ = vy;
+  pointer_moved(vx, vy);
   pointer_down_ = false;
   released_this_frame_ = true;
   double rx = mouse_x(), ry = mouse_y();

@@ -175,7 +175,9 @@ class Game {
   // ---- running
   void start();  // enters the first room
   void frame();  // one iteration of the frame loop
-  void push_input(const InputEvent& ev);  // view coordinates, handled in the next frame
+  // View coordinates, handled in the next frame that has room for it: a frame takes at most one
+  // press and one release, and later events wait behind them in their order.
+  void push_input(const InputEvent& ev);
   bool ended() const { return ended_; }
   std::int64_t frame_number() const { return frame_; }
   // Queues a press and release at the centre of the first active instance of `obj`. Nothing is
@@ -262,6 +264,10 @@ class Game {
   // touch lifted and put down again within one frame reads as down and pressed, not released.
   bool mouse_pressed() const { return pressed_this_frame_; }
   bool mouse_released() const { return released_this_frame_; }
+  // The farthest the pointer has been, in screen pixels, from where the current touch went down
+  // (the last touch, once lifted). A release reads it to tell a tap from a drag, which scrolling
+  // the view under the finger would hide in room coordinates.
+  double pointer_travel() const { return travel_; }
 
   // ---- view
   double view_x() const { return view_x_; }
@@ -362,9 +368,11 @@ class Game {
   };
   void enter_room(int ix);
   void finish_frame();
+  void take_frame_events();
   void handle_input();
   void dispatch_press(float vx, float vy);
   void dispatch_release(float vx, float vy);
+  void pointer_moved(float vx, float vy);
   void dialog_press(float vx, float vy);
   void dialog_release(float vx, float vy);
   void close_dialog(bool ok, std::string text);
@@ -416,6 +424,8 @@ class Game {
   float pointer_x_ = 0, pointer_y_ = 0;
   bool pointer_down_ = false, pressed_this_frame_ = false, released_this_frame_ = false;
   bool press_in_dialog_ = false;
+  float press_vx_ = 0, press_vy_ = 0;
+  double travel_ = 0;
 
   Color draw_color_{0, 0, 0, 255};
   int draw_color_bgr_ = 0;

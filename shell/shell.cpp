@@ -195,7 +195,7 @@ class MenuTitle : public Instance {
   }
   void on_press() override { G.geser = 1; }
   void on_release() override {
-    if (G.klik_geser < 200) set_timer(1, 35);
+    if (G.klik_geser < 200 && finger_stayed(game())) set_timer(1, 35);
     G.geser = 0;
     game().show_message_async("Mohon beri bintang 5 ya teman");
   }
@@ -331,7 +331,7 @@ class MenuTile : public Instance {
   void on_release() override {
     if (row_->on_release) row_->on_release(game());
     image_index = 0;
-    if (!row_->drag_rule || G.klik_geser < 200) set_timer(0, 15);
+    if ((!row_->drag_rule || G.klik_geser < 200) && finger_stayed(game())) set_timer(0, 15);
     if (row_->drag_rule) G.geser = 0;
   }
   void on_global_release() override {
@@ -468,19 +468,22 @@ const KeyRow kKeys[] = {
 
 bool start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
                           const std::function<bool(double)>& all_solved, double reset) {
+  int k = level_from_saved(saved, last, all_solved(last + 1));
+  if (k == 0) {
+    saved = reset;
+    return false;
+  }
+  level = k;
+  g.room_goto(room);
+  return true;
+}
+
+int level_from_saved(double& saved, int last, bool solved_kept) {
   double s = saved;
-  if (s == 0 || s == 1) {
-    level = 1;
-    g.room_goto(room);
-    return true;
-  }
-  if (s >= 2 && s <= last && s == std::floor(s)) {
-    level = s;
-    g.room_goto(room);
-    return true;
-  }
-  if (all_solved(s)) saved = reset;
-  return false;
+  if (s >= 1 && s <= last && s == std::floor(s)) return static_cast<int>(s);
+  if (solved_kept && s == last + 1) return 0;
+  if (s != 0) saved = 0;
+  return 1;
 }
 
 void relay_or_menu(eng::Game& g, double& level, int last, const std::string& play_room) {

@@ -38,6 +38,12 @@ inline void count_geser() {
   else G.klik_geser = 0;
 }
 
+// The other half of telling a tap from a drag: a quick flick is short, so the counter alone
+// passes it. A release counts as a tap only if the finger stayed within its slop, in screen
+// pixels, of where it went down.
+inline constexpr double kTapSlop = 20;
+inline bool finger_stayed(const eng::Game& g) { return g.pointer_travel() <= kTapSlop; }
+
 // A game's start button in the main menu. One class; each game gives a row.
 struct TileRow {
   std::string name;    // object name, e.g. "o_main_lucu"
@@ -48,9 +54,16 @@ struct TileRow {
 };
 void register_tile(eng::ObjectRegistry& reg, const TileRow& row);
 
-// Tile start for a game with one play room: saved 0/1 → level 1; 2..N → that level;
-// `all_solved(saved)` → saved = reset (memory only), stay; anything else: nothing. True when it
-// enters the play room.
+// The level a tile starts from its game's saved level, for a game of `last` levels: 0 and 1 give
+// level 1, 2..last that level, and last + 1 gives 0: the all-solved value, when the game writes it
+// (`solved_kept`). Anything the game never writes (a fraction, a negative number, a level past
+// the all-solved value: an edited or damaged file) starts level 1 too, and the saved level becomes
+// 0 in memory, so the keeper writes the new progress over the damaged value at once.
+int level_from_saved(double& saved, int last, bool solved_kept = true);
+
+// Tile start for a game with one play room: level_from_saved, with `all_solved(last + 1)` saying
+// whether the game writes the all-solved value; at it, saved = reset (memory only) and the menu
+// stays. True when it enters the play room.
 bool start_at_saved_level(eng::Game& g, double& saved, double& level, int last, const std::string& room,
                           const std::function<bool(double)>& all_solved, double reset);
 

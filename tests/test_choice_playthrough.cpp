@@ -110,3 +110,23 @@ TEST(ChoicePlaythrough, TrueFalseFromTheMenuToTheEndAndToTheLossOfAllLives) {
   EXPECT_EQ(h.g().skorBS, 3);
   EXPECT_EQ(h.score("benarsalah.ini"), 3.0);
 }
+
+// Both buttons clicked before a frame ran: the second click is a tap one frame later, after the
+// first is judged, so the statement costs one life at most and is left once.
+TEST(ChoicePlaythrough, TrueFalseTwoButtonsClickedInOneFrameAreTwoTaps) {
+  Harness h;
+  ASSERT_NE(teka::choice::benarsalah_table().table, nullptr);
+  ASSERT_EQ(teka::choice::benarsalah_table().table->row(1)->answer, "B");
+  h.boot_to_menu();
+  from_menu(h, "o_main_besalah");
+  ASSERT_EQ(h.game().room_name(), "r_benar_salah");
+  int coins = h.g().coins;
+  ASSERT_TRUE(h.tap("o_tomb_benar"));
+  ASSERT_TRUE(h.tap("o_tomb_salah"));
+  h.step(2);
+  EXPECT_EQ(h.g().coins, coins + 2) << "TRUE judged alone";
+  wait_out(h, "r_benar_salah", "r_extra_benarsalah", 100);
+  EXPECT_EQ(h.g().nyawaBS, 2) << "the late FALSE judged once, wrong";
+  EXPECT_EQ(h.game().room_name(), "r_benar_salah");
+  EXPECT_EQ(h.g().skorBS, 2);
+}

@@ -253,7 +253,9 @@ TEST(Cards, TileOpensTheSavedRoom) {
     double level, saved_after;
   };
   for (Case c : {Case{0, "r_cocok", 1, 1}, Case{1, "r_cocok", 1, 1}, Case{3, "r_cocok3", 3, 3},
-                 Case{5, "r_cocok5", 5, 5}, Case{6, nullptr, 0, 1}, Case{2.5, nullptr, 0, 2.5}}) {
+                 Case{5, "r_cocok5", 5, 5}, Case{6, nullptr, 0, 1},
+                 // Values the game never writes start the first room, and the keeper saves over them.
+                 Case{2.5, "r_cocok", 1, 1}, Case{9, "r_cocok", 1, 1}}) {
     SCOPED_TRACE(c.saved);
     Harness h;
     h.boot_to_menu();

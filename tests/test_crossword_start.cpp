@@ -72,7 +72,7 @@ TEST(CrosswordStart, TheTileOpensTheSavedPuzzle) {
   }
 }
 
-TEST(CrosswordStart, ASavedLevelOutsideTheTableStartsNothing) {
+TEST(CrosswordStart, ASavedLevelTheGameNeverWritesStartsPuzzleOne) {
   for (const char* saved : {"22", "2.5", "100"}) {
     test::TempDir dir;
     std::ofstream(dir.path / "xyz.ini") << "[score]\nhighscore=" << saved << "\n";
@@ -87,10 +87,11 @@ TEST(CrosswordStart, ASavedLevelOutsideTheTableStartsNothing) {
     EXPECT_EQ(h.first("o_main_tts")->frame(), 1) << saved;
     h.release_object("o_main_tts");
     h.step(16);
-    EXPECT_EQ(h.game().room_name(), "RMENU") << saved;
+    EXPECT_EQ(h.game().room_name(), "soal1") << saved;
     EXPECT_EQ(count_log(h, "sound", "STOMBOL"), clicks + 1);
-    EXPECT_EQ(h.g().high, std::stod(saved));
-    EXPECT_EQ(h.g().skor, 0);
+    EXPECT_EQ(h.g().skor, 1);
+    EXPECT_EQ(h.g().skorjawaban, 0);
+    EXPECT_EQ(h.score("xyz.ini"), 1.0) << "the keeper saves over the damaged value";
   }
 }
 

@@ -302,7 +302,7 @@ TEST(EngineInput, TapObjectRefusesAnInstanceParkedOutsideTheRoom) {
     EXPECT_EQ(cx, c.x + 5);
     EXPECT_EQ(cy, c.y + 5);
     EXPECT_EQ(g.tap_object("far"), c.expect == eng::Game::Tap::Queued);
-    w.step();
+    w.step(2);  // one tap a frame
     // A refused tap queues nothing: not even a press somewhere else in the room.
     EXPECT_EQ(w.seen({"global_press"}).size(), c.expect == eng::Game::Tap::Queued ? 2u : 0u);
     p->destroy();
@@ -390,6 +390,87 @@ TEST(EngineInput, EventsOfOneFrameActInTheirOrderOfArrival) {
   w.step();
   EXPECT_EQ(p->counter, 0);
   EXPECT_FALSE(g.mouse_down());
+}
+
+// Clicks a window delivers together: one press and one release a frame, the rest in their order
+// in the frames after, so a game never sees two buttons chosen in one frame.
+TEST(EngineInput, AFrameTakesOnePressAndOneReleaseAndCarriesTheRest) {
+  World w;
+  w.define("probe", Behaviour().step([](Probe& p) {
+    if (p.game().mouse_pressed()) p.note("pressed");
+    if (p.game().mouse_released()) p.note("released");
+  }));
+  w.start();
+  w.make(0, 0, "probe");
+  w.make(100, 100, "big");
+  w.tap(5, 5);
+  w.push(K::Back);
+  w.tap(110, 110);
+  w.tap(5, 5);
+  w.press(110, 110);
+  w.step();
+  w.release(5, 5);  // arrives later: behind what is carried
+  w.step(3);
+  EXPECT_EQ(w.seen({"press", "release", "back"}),
+            (Strings{"frame1:press:probe", "frame1:release:probe", "frame1:back:probe", "frame1:back:big",
+                     "frame2:press:big", "frame2:release:big", "frame3:press:probe", "frame3:release:probe",
+                     "frame4:press:big", "frame4:release:probe"}));
+  EXPECT_EQ(w.seen({"pressed", "released"}),
+            (Strings{"frame1:pressed:probe", "frame1:released:probe", "frame2:pressed:probe",
+                     "frame2:released:probe", "frame3:pressed:probe", "frame3:released:probe",
+                     "frame4:pressed:probe", "frame4:released:probe"}));
+  // A release and the next touch in one frame stay together: one of each.
+  w.clear_record();
+  w.press(5, 5);
+  w.step();
+  w.release(5, 5);
+  w.press(110, 110);
+  w.release(110, 110);
+  w.step(2);
+  EXPECT_EQ(w.seen({"press", "release"}),
+            (Strings{"frame5:press:probe", "frame6:release:probe", "frame6:press:big", "frame7:release:big"}));
+}
+
+// How far the finger went from its press, on the screen, however the view scrolled: away and
+// back counts the way out; moves with the finger up count nothing.
+TEST(EngineInput, PointerTravelIsTheFarthestTheTouchWentFromItsPress) {
+  World w;
+  auto& g = w.start("r_big");
+  w.make(0, 0, "probe");
+  eng::InputEvent move;
+  auto move_to = [&](float vx, float vy) {
+    move.x = vx;
+    move.y = vy;
+    g.push_input(move);
+  };
+  move_to(300, 300);
+  w.step();
+  w.press(100, 100);
+  move_to(130, 140);
+  w.step();
+  EXPECT_EQ(g.pointer_travel(), 50);
+  g.set_view(0, 400);
+  move_to(100, 100);
+  w.step();
+  w.release(100, 500);  // room coordinates: the press's screen point
+  w.step();
+  EXPECT_EQ(g.pointer_travel(), 50);
+  w.press(0, 400);
+  w.step();
+  EXPECT_EQ(g.pointer_travel(), 0);
+}
+
+// A script's taps in one frame go through the same queue.
+TEST(EngineInput, TwoTapsOnObjectsInOneFrameReachTwoFrames) {
+  World w;
+  auto& g = w.start();
+  w.make(0, 0, "probe");
+  w.make(100, 100, "big");
+  EXPECT_TRUE(g.tap_object("probe"));
+  EXPECT_TRUE(g.tap_object("big"));
+  w.step(2);
+  EXPECT_EQ(w.seen({"press", "release"}), (Strings{"frame1:press:probe", "frame1:release:probe",
+                                                   "frame2:press:big", "frame2:release:big"}));
 }
 
 TEST(EngineInput, BackKeyReachesEveryActiveInstance) {

@@ -521,3 +521,42 @@ TEST(Menu, TouchInTheFrameThatAnswersAMessageReachesTheMenuNextFrame) {
   EXPECT_EQ(h.game().room_name(), "RMENU");  // held past the tap window
   EXPECT_EQ(tile->frame(), 0);
 }
+
+// A flick is short enough for the counter, but the finger travelled: its release starts nothing,
+// on a tile that follows the rule, on the three that do not, and on the title; a tap that wobbles
+// within the finger's slop still counts.
+TEST(Menu, AFlickOpensNothingAndAWobblingTapStillCounts) {
+  struct Case {
+    const char* object;
+    float travel;  // screen pixels, over three moves and the release
+    bool starts;
+  } cases[] = {{"o_main_lucu", 250, false}, {"o_main_SF", 250, false}, {"o_main_dif", 250, false},
+               {"obj_main", 250, false},    {"ojudulmenu1", 250, false}, {"o_main_lucu", 40, false},
+               {"o_main_lucu", 18, true},   {"obj_main", 18, true},      {"ojudulmenu1", 18, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.object) + " moved " + std::to_string(c.travel));
+    Harness h;
+    h.boot_to_menu();
+    eng::Instance* in = h.first(c.object);
+    ASSERT_NE(in, nullptr);
+    auto& g = h.game();
+    eng::RectF b = in->bbox();
+    g.set_view(0, std::max(0.0, double(b.y + b.h / 2) - 400));
+    // The finger moves towards the side of the room with space to scroll, so the view follows it
+    // and the release still falls on the object.
+    float dir = g.view_y() >= c.travel ? 1 : -1;
+    float x = g.to_view_x(b.x + b.w / 2), y = g.to_view_y(b.y + b.h / 2);
+    h.press(x, y);
+    h.step();
+    for (float part : {0.4f, 0.8f}) {
+      h.move(x, y + dir * c.travel * part);
+      h.step();
+    }
+    h.release(x, y + dir * c.travel);
+    h.step();
+    ASSERT_TRUE(in->contains(g.mouse_x(), g.mouse_y())) << "the release fell beside the object";
+    h.step(40);
+    bool started = std::string(c.object) == "ojudulmenu1" ? !h.log("link").empty() : g.room_name() != "RMENU";
+    EXPECT_EQ(started, c.starts);
+  }
+}

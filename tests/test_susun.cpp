@@ -62,6 +62,26 @@ TEST(Susun, FourTileLevelsShowAndTakeOnlyAToD) {
   }
 }
 
+// The room's first frame already refuses E and F: a release where tile E stands, in the frame
+// the level begins, adds nothing.
+TEST(Susun, TilesEAndFAreOffFromTheRoomsFirstFrame) {
+  Harness h;
+  h.boot_to_menu();
+  ASSERT_TRUE(h.tap("o_main_kata"));
+  for (int f = 0; f < 20 && h.game().room_name() != susun::kPlayRoom; ++f) h.step();
+  ASSERT_EQ(h.game().room_name(), susun::kPlayRoom);
+  for (const char* o : {"o_rxyz_E", "o_rxyz_F", "o_koja_E", "o_koja_F", "o_huruf_ske", "o_huruf_skf"})
+    EXPECT_EQ(h.count(o), 0) << o << " before the first step";
+  const eng::RoomDesc* room = test::runtime().assets.room(susun::kPlayRoom);
+  auto e = std::find_if(room->instances.begin(), room->instances.end(),
+                        [](const auto& in) { return in.object == "o_rxyz_E"; });
+  ASSERT_NE(e, room->instances.end());
+  h.release(h.game().to_view_x(e->x + 20), h.game().to_view_y(e->y + 20));
+  h.step();
+  EXPECT_EQ(h.g().isi, "");
+  EXPECT_EQ(h.g().klik_kata, 0);
+}
+
 TEST(Susun, MarkersNumberTheTapsAndTheTilesLeave) {
   Harness h;
   open_level(h, 33);

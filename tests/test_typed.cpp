@@ -262,13 +262,15 @@ TEST(TypedAnswer, LastLevelGoesToTheMenuAndTheTileResetsBeforeStartingOver) {
 }
 
 TEST(TypedAnswer, TileStartTable) {
-  // Saved level → what a tap does, for an equality game (funny-riddle, N = 52).
+  // Saved level → what a tap does, for an equality game (funny-riddle, N = 52); a value the game
+  // never writes starts level 1 and is saved over.
   struct Case {
     const char* saved;
     const char* room;
     double level, saved_after;
   } cases[] = {{nullptr, "r_lucu", 1, 1}, {"1", "r_lucu", 1, 1}, {"17", "r_lucu", 17, 17},
-               {"57", "RMENU", 0, 57},   {"2.5", "RMENU", 0, 2.5}, {"53", "RMENU", 0, 1}};
+               {"57", "r_lucu", 1, 1},   {"2.5", "r_lucu", 1, 1},  {"-1", "r_lucu", 1, 1},
+               {"53", "RMENU", 0, 1}};
   for (auto& c : cases) {
     test::TempDir dir;
     if (c.saved) std::ofstream(dir.path / "telucu.ini") << "[score]\nhighscore=" << c.saved << "\n";

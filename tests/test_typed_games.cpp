@@ -68,20 +68,24 @@ TEST(TypedGames, AnimeCheckPlaysOnlyTheClickAndItsHintShowsTheAnswer) {
   EXPECT_EQ(h.first("o_arah")->x, 163);
 }
 
-TEST(TypedGames, AllSolvedAboveTheLastLevelResetsForTheAnswerHintGames) {
-  for (auto [file, tile, saved] : {std::tuple{"anime.ini", "o_main_teanime", &teka::G.highAN},
-                                   std::tuple{"inggris.ini", "o_main_inggris", &teka::G.highing}}) {
-    test::TempDir dir;
-    std::ofstream(dir.path / file) << "[score]\nhighscore=150\n";
-    Harness::Options o;
-    o.save_dir = &dir.path;
-    Harness h(o);
-    h.boot_to_menu();
-    h.game().set_view(0, std::max(0.0, h.first(tile)->y - 300));
-    h.tap(tile);
-    h.step(16);
-    EXPECT_EQ(h.game().room_name(), "RMENU") << tile;
-    EXPECT_EQ(*saved, 1) << tile;
+// The all-solved value resets; anything past it is no value the game writes and starts level 1.
+TEST(TypedGames, AllSolvedResetsForTheAnswerHintGamesAndAValuePastItStartsLevelOne) {
+  for (auto [file, tile, saved, last] : {std::tuple{"anime.ini", "o_main_teanime", &teka::G.highAN, 90},
+                                         std::tuple{"inggris.ini", "o_main_inggris", &teka::G.highing, 120}}) {
+    for (int value : {last + 1, 150}) {
+      SCOPED_TRACE(std::string(tile) + " " + std::to_string(value));
+      test::TempDir dir;
+      std::ofstream(dir.path / file) << "[score]\nhighscore=" << value << "\n";
+      Harness::Options o;
+      o.save_dir = &dir.path;
+      Harness h(o);
+      h.boot_to_menu();
+      h.game().set_view(0, std::max(0.0, h.first(tile)->y - 300));
+      h.tap(tile);
+      h.step(16);
+      EXPECT_EQ(h.game().room_name() == "RMENU", value == last + 1);
+      EXPECT_EQ(*saved, 1);
+    }
   }
 }
 

@@ -211,10 +211,9 @@ class BackDuel : public Instance {
 };
 
 void start(Game& g) {
-  const double s = G.high_buka;
-  // The keeper keeps the saved level within 0..4; anything else that a save could hold starts
-  // level 1, so a tap always enters the duel.
-  const int level = s >= 2 && s <= kLevels && whole(s) ? static_cast<int>(s) : 1;
+  // The keeper keeps the saved level within 0..4 (5 is written and wrapped to 1 at once), so a
+  // tap always enters the duel.
+  const int level = level_from_saved(G.high_buka, kLevels, false);
   G.nyawa_1 = G.nyawa_2 = 3;
   enter_level(g, level);
 }
@@ -250,7 +249,13 @@ void register_objects(eng::ObjectRegistry& reg) {
   reg.add_type<ContinueButton>("o_lanjut_duel", object_def("spr_lanjut_duel"));
   reg.add_type<Relay>("o_lanjut_duotak", eng::ObjectDef{});
   reg.add_type<BackDuel>("o_back_duel", eng::ObjectDef{});
-  reg.add_room_code(kPlayRoom, [](Game& g) { g.set_background_speed(2, 0); });
+  reg.add_room_code(kPlayRoom, [](Game& g) {
+    g.set_background_speed(2, 0);
+    // A player who comes in without lives has no buttons from the first frame on, which takes
+    // its taps before the lives display's first step.
+    for (const Player& p : kPlayers)
+      if (*p.nyawa <= 0) hide_set(g, p);
+  });
   TileRow tile;
   tile.name = "o_main_duotak";
   tile.sprite = "spr_tile_duotak";

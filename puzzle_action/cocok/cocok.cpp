@@ -192,20 +192,16 @@ class Lihat : public Instance {
 };
 
 void start_room(Game& g) {
-  double s = G.highcck;
-  int last = static_cast<int>(rooms().size());
-  if (s == 0 || s == 1) {
-    G.skorcck = 1;
-    g.room_goto(rooms().front());
-  } else if (s >= 2 && s <= last && s == std::floor(s)) {
-    G.skorcck = s;
-    g.room_goto(rooms()[static_cast<std::size_t>(s) - 1]);
-  } else if (s > last) {
+  int k = level_from_saved(G.highcck, static_cast<int>(rooms().size()));
+  if (k == 0) {
     // All cleared: the next tap starts over. The level counter goes too, or the keeper would
     // copy the old 6 straight back into the saved level and the game could never restart.
     G.highcck = 1;
     G.skorcck = 0;
+    return;
   }
+  G.skorcck = k;
+  g.room_goto(rooms()[static_cast<std::size_t>(k) - 1]);
 }
 
 }  // namespace

@@ -116,17 +116,14 @@ class ResetControl : public Instance {
 };
 
 void start(Game& g) {
-  double s = G.highdif;
-  if (s == 0 || s == 1) {
-    G.skordif = 1;
-    g.room_goto(dif_room(1));
-  } else if (s >= 2 && s <= kRooms && s == std::floor(s)) {
-    G.skordif = s;
-    g.room_goto(dif_room(static_cast<int>(s)));
-  } else if (s == kRooms + 1) {
+  int k = level_from_saved(G.highdif, kRooms);
+  if (k == 0) {
     G.highdif = 1;
     G.skordif = 1;
+    return;
   }
+  G.skordif = k;
+  g.room_goto(dif_room(k));
 }
 
 }  // namespace

@@ -156,14 +156,14 @@ class Finish : public Instance {
 
 void start(Game& g) {
   if (G.highSF == 0) G.highSF = 1;
-  double s = G.highSF;
-  if (s >= 1 && s <= kLevels && s == std::floor(s)) {
-    G.skorSF = s;
-    g.room_goto("room" + std::to_string(44 + static_cast<int>(s)));
-  } else if (s == kLevels + 1) {
+  int k = level_from_saved(G.highSF, kLevels);
+  if (k == 0) {
     G.highSF = 0;
     G.skorSF = 0;
+    return;
   }
+  G.skorSF = k;
+  g.room_goto("room" + std::to_string(44 + k));
 }
 
 eng::ObjectDef solid(const std::string& sprite) {

@@ -124,9 +124,11 @@ class Restart : public Instance {
 };
 
 void start(Game& g) {
-  // A saved picture outside 0..9 (a damaged file) opens the first one.
+  // A saved picture outside 0..9 (a damaged file) opens the first one, and is forgotten, so the
+  // keeper saves the progress made from there.
   double s = G.highp;
-  G.skorPZ = s >= 0 && s <= kPictures - 1 && s == std::floor(s) ? s : 0;
+  if (!(s >= 0 && s <= kPictures - 1 && s == std::floor(s))) G.highp = s = 0;
+  G.skorPZ = s;
   g.room_goto(kRoom);
 }
 

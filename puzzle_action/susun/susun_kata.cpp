@@ -40,6 +40,13 @@ const Place kPlaces[] = {{'A', kLeftText, 151, kLeftColumn},  {'B', kRightText, 
 std::string tile_name(char l) { return std::string("o_rxyz_") + l; }
 std::string marker_name(char l) { return std::string("o_koja_") + l; }
 
+// Tile, marker and label E and F belong to the six-tile levels only. They switch themselves off
+// as they are made, so not even a level's first frame, which comes before any step, takes a tap
+// on an empty row.
+void off_below_six(Instance& in, char letter) {
+  if (letter >= 'E' && G.skorsk < kSixFrom) in.game().deactivate(in.object());
+}
+
 // Draws the typed answer 1000 pixels below the drawing object, at half the room width.
 void draw_typed(Instance& in, eng::HAlign align) {
   Game& g = in.game();
@@ -99,6 +106,7 @@ class WordTile : public Instance {
   void on_create() override {
     image_speed = 0;
     marker_ = game().object_id(marker_name(letter_));
+    off_below_six(*this, letter_);
   }
   void on_release() override {
     G.klik_kata += 1;
@@ -115,10 +123,15 @@ class WordTile : public Instance {
 // Order markers and letter labels: a still frame, set by others.
 class Still : public Instance {
  public:
+  explicit Still(char letter) : letter_(letter) {}
   void on_create() override {
     image_index = 0;
     image_speed = 0;
+    off_below_six(*this, letter_);
   }
+
+ private:
+  char letter_;
 };
 
 class Check : public Instance {
@@ -253,12 +266,12 @@ void register_objects(eng::ObjectRegistry& reg) {
   reg.add_type<Check>("o_kontrol_cek", {});
   for (const Place& p : kPlaces) {
     reg.add_type<WordTile>(tile_name(p.letter), object_def("spr_susun_tile", 10), p.letter);
-    reg.add_type<Still>(marker_name(p.letter), object_def("spr_susun_marker"));
+    reg.add_type<Still>(marker_name(p.letter), object_def("spr_susun_marker"), p.letter);
   }
   // Every tile's letter stands beside its chunk and stays when the tile is tapped away.
   for (const char* n : {"o_huruf_ska", "o_huruf_skb", "o_huruf_skc", "o_huruf_skd", "o_huruf_ske", "o_huruf_skf"}) {
     std::string letter(1, static_cast<char>('A' + (n[10] - 'a')));
-    reg.add_type<Still>(n, object_def("spr_susun_label_" + letter));
+    reg.add_type<Still>(n, object_def("spr_susun_label_" + letter), letter[0]);
   }
   reg.add_type<Retry>("o_ulangi", object_def("spr_susun_ulangi"));
   reg.add_type<OrderHint>("o_petunjuk_susunkata", object_def("spr_susun_urutan"));
