@@ -2,6 +2,7 @@
 // the run and saves its game's progress the moment the level counter rises.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "engine/ini.hpp"
@@ -21,8 +22,16 @@ class ScoreKeeper : public eng::Instance {
     if (row_->hold_counter || row_->zero_klik) G.klik = 0;
     eng::Game& g = game();
     g.file_create_empty(row_->file);  // only when missing
-    disk_ = eng::ini::read_real_opt(g.save_path(row_->file), "score", "highscore");
+    std::string unreadable;
+    disk_ = eng::ini::read_real_opt(g.save_path(row_->file), "score", "highscore", &unreadable);
     *row_->saved = disk_.value_or(0.0);
+    if (!unreadable.empty()) {
+      // It may hold progress the player cannot see now (a run under another user, a planted
+      // FIFO): it stays as it is, and this game is played without saving.
+      no_save_ = true;
+      std::fprintf(stderr, "teka-ria: cannot read the score file \"%s\" (%s); this game's progress will not be saved\n",
+                   g.save_path(row_->file).c_str(), unreadable.c_str());
+    }
   }
 
   void on_step() override {
@@ -37,6 +46,7 @@ class ScoreKeeper : public eng::Instance {
       saved = 1;
       rose = true;
     }
+    if (no_save_) return;
     if (rose) {
       want_ = saved;
       pending_ = !disk_ || *disk_ != saved;  // only a write that changes the file
@@ -67,6 +77,7 @@ class ScoreKeeper : public eng::Instance {
   std::optional<double> disk_;  // what the file holds, when known
   double want_ = 0;             // what the file should hold
   bool pending_ = false;        // a write of `want_` is still owed
+  bool no_save_ = false;        // the file is there but unreadable: never written
   std::int64_t last_try_ = 0;   // frame of the last write
 };
 
