@@ -221,6 +221,48 @@ TEST(Cli, SecondCopyOnTheSameSaveFolderExitsAndLeavesTheFirstCopysProgress) {
   EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}), 0);
 }
 
+TEST(Cli, UnusableLockFileInAWritableFolderExitsNamingIt) {
+  struct Case {
+    const char* name;
+    void (*plant)(const std::filesystem::path& lock);
+    bool needs_non_root;  // root opens a mode-000 file
+  };
+  const Case cases[] = {
+      {"dangling link", [](const std::filesystem::path& l) { std::filesystem::create_symlink("nirgendwo", l); }, false},
+      {"link to a lock elsewhere",
+       [](const std::filesystem::path& l) {
+         std::ofstream(l.parent_path() / "lain.lock");
+         std::filesystem::create_symlink(l.parent_path() / "lain.lock", l);
+       },
+       false},
+      {"mode 000",
+       [](const std::filesystem::path& l) {
+         std::ofstream{l};
+         std::filesystem::permissions(l, std::filesystem::perms::none);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;
+    test::TempDir dir;
+    std::filesystem::path lock = dir.path / "teka-ria.lock";
+    c.plant(lock);
+    std::string err;
+    EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}, &err), 1);
+    EXPECT_NE(err.find("\"" + lock.string() + "\""), std::string::npos) << err;
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "telucu.ini")) << "ran unlocked";
+  }
+  // A folder nobody may write runs unlocked: no copy can save there.
+  if (::geteuid() != 0) {
+    test::TempDir dir;
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}), 0);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+  }
+}
+
 TEST(Cli, ExceptionInAFrameIsReportedInOneLineAndExitsWithCodeOne) {
   etest::World w;
   w.define("probe", etest::Behaviour().step([](etest::Probe& p) {
