@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -261,6 +264,45 @@ TEST(Cli, UnusableLockFileInAWritableFolderExitsNamingIt) {
     EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}), 0);
     std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
   }
+}
+
+TEST(Cli, FilesThatCannotBeWrittenExitOneNamingThemOrFailTheSaveAlone) {
+  test::TempDir dir;
+  std::string err;
+  // A save folder that is a file is as unusable as any other.
+  std::ofstream(dir.path / "berkas") << "x";
+  EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", (dir.path / "berkas").string()}, &err), 1);
+  EXPECT_NE(err.find("\"" + (dir.path / "berkas").string() + "\""), std::string::npos) << err;
+  EXPECT_EQ(lines(err), 1);
+  // A screenshot on a full disk.
+  EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", (dir.path / "s").string(), "--screenshot", "/dev/full"},
+                &err),
+            1);
+  EXPECT_NE(err.find("\"/dev/full\""), std::string::npos) << err;
+  EXPECT_EQ(lines(err), 1);
+
+  // Past a file-size limit the first save fails instead of killing the game (SIGXFSZ), and the
+  // score file it would have replaced is left whole.
+  std::ofstream(dir.path / "s.txt") << "100 tap o_main_lucu\n";
+  std::string save = (dir.path / "batas").string(), script = (dir.path / "s.txt").string();
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    std::vector<std::string> args = {"teka-ria", "--headless", "--frames", "160", "--save-dir", save, "--script", script};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::_exit(teka::run_program(static_cast<int>(argv.size()), argv.data()));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read(dir.path / "batas" / "telucu.ini"), "");
 }
 
 TEST(Cli, ExceptionInAFrameIsReportedInOneLineAndExitsWithCodeOne) {
