@@ -49,19 +49,28 @@ class ScoreKeeper : public eng::Instance {
     if (no_save_) return;
     if (rose) {
       want_ = saved;
-      pending_ = !disk_ || *disk_ != saved;  // only a write that changes the file
+      // Only a write that changes what the file holds, or will hold once the save being made
+      // is reported.
+      std::optional<double> will = in_flight_ ? std::optional<double>(sent_) : disk_;
+      pending_ = !will || *will != saved;
     }
-    // One write at most per frame. A failed one (full disk, unwritable folder) is tried again at
-    // most once a second until the file holds the value, so freeing the disk loses nothing.
     eng::Game& g = game();
-    if (!pending_ || (!rose && g.frame_number() - last_try_ < g.room_speed())) return;
-    last_try_ = g.frame_number();
-    if (g.ini_write_real(row_->file, "score", "highscore", want_)) {
-      disk_ = want_;
-      pending_ = false;
-    } else {
-      disk_.reset();
+    // Saves are made on the writer thread; what the file holds is known once the last one is
+    // reported.
+    if (in_flight_ && !g.write_pending(row_->file)) {
+      in_flight_ = false;
+      if (g.last_write_ok(row_->file).value_or(false)) disk_ = sent_;
+      pending_ = !disk_ || *disk_ != want_;
     }
+    // A rise is handed over at once, behind any save still being made. A failed save (full disk,
+    // unwritable folder) is tried again at most once a second until the file holds the value, so
+    // freeing the disk loses nothing.
+    if (!pending_ || (!rose && (in_flight_ || g.frame_number() - last_try_ < g.room_speed()))) return;
+    last_try_ = g.frame_number();
+    g.ini_write_real(row_->file, "score", "highscore", want_);
+    sent_ = want_;
+    disk_.reset();  // old or new until reported
+    in_flight_ = true;
   }
 
   void on_held() override {
@@ -76,6 +85,8 @@ class ScoreKeeper : public eng::Instance {
   const KeeperRow* row_;
   std::optional<double> disk_;  // what the file holds, when known
   double want_ = 0;             // what the file should hold
+  double sent_ = 0;             // what the last save handed over writes
+  bool in_flight_ = false;      // a save handed over is not yet reported
   bool pending_ = false;        // a write of `want_` is still owed
   bool no_save_ = false;        // the file is there but unreadable: never written
   std::int64_t last_try_ = 0;   // frame of the last write
