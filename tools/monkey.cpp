@@ -10,9 +10,10 @@
 // run; the final checksum (room sequence and globals) shows it. When the game quits it is started
 // again on the same save area, so one run also covers many start-ups over saved progress.
 //
-// After every frame each score file holds its keeper's saved level (unless the write failed and
-// is due to be tried again), so a lost save is seen the frame it happens. With --every-room the
-// run fails unless it entered every room in room order.
+// Saves are made on the game's writer thread, as in a window. After every frame each score file
+// holds its keeper's saved level unless a save of it is still being made or failed and is due to
+// be tried again, so a lost save is seen the frame it happens. With --every-room the run fails
+// unless it entered every room in room order and every game's score file rose at least once.
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "crossword/puzzles.hpp"
 #include "puzzle_action/cocok/cocok.hpp"
 #include "puzzle_action/flappy/flappy.hpp"
+#include "puzzle_action/puzzle/puzzle.hpp"
 #include "puzzle_action/susun/susun_kata.hpp"
 #include "puzzle_action/write/write.hpp"
 #include "shell/keepers.hpp"
@@ -112,6 +114,7 @@ class Monkey {
     }
     on_disk_.resize(rows.size());
     pending_.resize(rows.size());
+    rose_.resize(rows.size());
   }
 
   // Returns the exit code.
@@ -119,6 +122,7 @@ class Monkey {
     start_game();
     while (events_ < o_.events && !frame_cap_reached()) {
       if (game_->ended()) {
+        settle_saves();
         check_save_area();
         ++restarts_;
         start_game();
@@ -133,17 +137,21 @@ class Monkey {
         send_event();
       }
     }
+    settle_saves();
     check_save_area();
     report();
     if (o_.every_room) {
-      std::string missing;
+      std::string missing, still;
       for (const auto& room : rt_.assets.room_order())
         if (!visits_.count(room) && std::find(std::begin(kMayMiss), std::end(kMayMiss), room) == std::end(kMayMiss))
           missing += " " + room;
-      if (!missing.empty()) {
-        std::cerr << "teka-monkey: seed " << o_.seed << ": rooms never entered:" << missing << "\n";
-        return 1;
-      }
+      // A game whose file never rose was never won far enough to save, or its keeper never saves.
+      const auto& rows = teka::keeper_rows();
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rose_[i]) still += " " + rows[i].file;
+      if (!missing.empty()) std::cerr << "teka-monkey: seed " << o_.seed << ": rooms never entered:" << missing << "\n";
+      if (!still.empty()) std::cerr << "teka-monkey: seed " << o_.seed << ": score files that never rose:" << still << "\n";
+      if (!missing.empty() || !still.empty()) return 1;
     }
     return 0;
   }
@@ -165,6 +173,7 @@ class Monkey {
     go.save_dir = save_;
     go.seed = rng_();
     go.headless = true;
+    go.wait_for_saves = false;  // as in a window
     game_ = std::make_unique<eng::Game>(backend_, rt_.assets, rt_.objects, go);
     game_->log().keep_in_memory(true);
     game_->start();
@@ -174,6 +183,12 @@ class Monkey {
       on_disk_[i] = disk_value(rows[i].file);
       pending_[i] = false;
     }
+    after_frame();
+  }
+
+  // Every save the game handed over made and reported, as at the end of a run.
+  void settle_saves() {
+    game_->wait_for_writes();
     after_frame();
   }
 
@@ -192,7 +207,12 @@ class Monkey {
   // entered; what they hold is compared with the keepers after every frame.
   void after_frame() {
     bool entered_global = false, entered = false;
-    for (const auto& e : game_->log().entries()) {
+    const auto& log = game_->log().entries();
+    std::map<std::string, std::size_t> last_write;  // score file → its last write reported here
+    for (std::size_t k = 0; k < log.size(); ++k)
+      if (log[k].event == "write") last_write[log[k].name] = k;
+    for (std::size_t k = 0; k < log.size(); ++k) {
+      const eng::LogEntry& e = log[k];
       if (e.event == "room") {
         ++visits_[e.name];
         entered_at_ = e.frame;
@@ -202,12 +222,20 @@ class Monkey {
         if (e.name == "r_global") entered_global = true;
         if (e.name == "r_global" || e.name == "RMENU") entered = true;
       } else if (e.event == "write") {
+        // While a later save of the file is being made, the file holds either; the last report
+        // settles it.
+        bool later = last_write[e.name] != k || game_->write_pending(e.name);
         auto row = row_of_file_.find(e.name);
-        if (e.ok) check_written(e.name, e.value);
-        else ++failed_writes_;
+        if (!e.ok) ++failed_writes_;
+        else if (!later) check_written(e.name, e.value);
+        else ++writes_;
         if (row != row_of_file_.end()) {
-          pending_[row->second] = !e.ok;
-          on_disk_[row->second] = disk_value(e.name);
+          std::size_t i = row->second;
+          if (e.ok && e.value > on_disk_[i]) rose_[i] = true;
+          if (!later) {
+            pending_[i] = !e.ok;
+            on_disk_[i] = disk_value(e.name);
+          }
         }
       } else if (e.event == "dialog" || e.event == "message") {
         ++dialogs_seen_;
@@ -269,7 +297,8 @@ class Monkey {
   void check_progress_kept() {
     const auto& rows = teka::keeper_rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (pending_[i] || keeper_ids_[i] < 0 || !game_->first(keeper_ids_[i])) continue;
+      if (pending_[i] || game_->write_pending(rows[i].file) || keeper_ids_[i] < 0 || !game_->first(keeper_ids_[i]))
+        continue;
       double saved = *rows[i].saved, disk = on_disk_[i];
       if (disk == saved || saved <= 1) continue;
       fail("progress lost: " + rows[i].name + " holds saved level " + fmt(saved) + " but " + rows[i].file +
@@ -286,13 +315,14 @@ class Monkey {
       std::optional<double> v = eng::ini::read_real_opt(it->path(), "score", "highscore");
       std::string name = it->path().filename().string();
       auto w = written_.find(name);
-      if (w == written_.end()) continue;
+      if (w == written_.end() || game_->write_pending(name)) continue;
       if (!v) fail(name + " no longer reads as a number (last written " + fmt(w->second) + ")");
       if (*v != w->second) fail(name + " reads " + fmt(*v) + " but the game last wrote " + fmt(w->second));
     }
     if (ec) fail("cannot list the save area " + save_.string() + ": " + ec.message());
     const auto& rows = teka::keeper_rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (game_->write_pending(rows[i].file)) continue;
       double now = disk_value(rows[i].file);
       if (now != on_disk_[i])
         fail(rows[i].file + " changed to " + fmt(now) + " from " + fmt(on_disk_[i]) + " without a write");
@@ -518,7 +548,7 @@ class Monkey {
 
   // ---------------------------------------------------------------- playing a room right
 
-  enum class Play { None, Typed, Cards, Spots, Crossword, Survey, Flappy, Words, Typing };
+  enum class Play { None, Typed, Cards, Spots, Crossword, Survey, Flappy, Words, Typing, Puzzle };
 
   // What the right play of the current room is, where the monkey knows one.
   Play play_here() const {
@@ -533,6 +563,7 @@ class Monkey {
     if (game_->first(game_->object_id("o_player")) && teka::flappy_table()) return Play::Flappy;
     if (room == teka::susun::kPlayRoom) return Play::Words;
     if (room == teka::typing::kPlayRoom) return Play::Typing;
+    if (room == teka::puzzle::kRoom && game_->first(game_->object_id("obj_puzzle"))) return Play::Puzzle;
     return Play::None;
   }
 
@@ -549,6 +580,7 @@ class Monkey {
       case Play::Flappy: return 0.2;  // the plane sinks
       case Play::Words: return 0.06;
       case Play::Typing: return 0.1;  // the rock reaches the ship within 15 seconds
+      case Play::Puzzle: return 0.1;
       case Play::None: break;
     }
     return 0;
@@ -627,8 +659,52 @@ class Monkey {
         type_answer(phrase);
         return;
       }
+      case Play::Puzzle:
+        return solve_puzzle(room);
       case Play::None: return;
     }
+  }
+
+  // The picture puzzle: slot by slot from the top left, the tile showing that slot's part is
+  // pressed and released over the slot, which swaps the two parts.
+  void solve_puzzle(const std::string& room) {
+    eng::ObjId tile = game_->object_id("obj_puzzle");
+    for (int slot = 0; slot < teka::puzzle::kTiles; ++slot) {
+      if (interrupted(room)) return;
+      teka::puzzle::Tile *here = nullptr, *part = nullptr;
+      game_->for_each_as<teka::puzzle::Tile>(tile, [&](teka::puzzle::Tile& t) {
+        if (t.cur_index == slot) here = &t;
+        if (t.goal_index == slot) part = &t;
+      });
+      if (!here || !part) return;
+      if (here == part) continue;
+      // A mark left by a stray tap would swap another pair too: a tap clears it first.
+      std::vector<teka::puzzle::Tile*> marked;
+      game_->for_each_as<teka::puzzle::Tile>(tile, [&](teka::puzzle::Tile& t) {
+        if (t.selected) marked.push_back(&t);
+      });
+      for (teka::puzzle::Tile* t : marked)
+        if (!interrupted(room)) tap_instance(*t);
+      if (interrupted(room)) return;
+      Point from = centre_of(*part), to = centre_of(*here);
+      push(Kind::Press, from.x, from.y);
+      step(1);
+      push(Kind::Release, to.x, to.y);
+      step(1);
+    }
+    step(10);  // the win's question
+  }
+
+  Point centre_of(eng::Instance& in) const {
+    eng::RectF b = in.bbox();
+    return {game_->to_view_x(b.x + b.w / 2), game_->to_view_y(b.y + b.h / 2)};
+  }
+
+  void tap_instance(eng::Instance& in) {
+    Point p = centre_of(in);
+    push(Kind::Press, p.x, p.y);
+    push(Kind::Release, p.x, p.y);
+    step(1);
   }
 
   // Presses an instance in one frame and lets go in the next.
@@ -758,6 +834,7 @@ class Monkey {
   std::map<std::string, std::size_t> row_of_file_;  // score file → keeper row
   std::vector<double> on_disk_;                     // per keeper row: what its file holds
   std::vector<bool> pending_;                       // per keeper row: its last write failed
+  std::vector<bool> rose_;                          // per keeper row: a write raised its file
   std::map<std::string, double> written_;  // score file → value last written
   std::vector<double> best_;  // highest level counter seen, per typed-answer game
   Checksum sum_;
