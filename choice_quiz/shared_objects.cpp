@@ -39,7 +39,7 @@ class QuizText : public Instance {
     isi_font_ = row_->isi_font.empty() ? nullptr : g.font(row_->isi_font);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    if (n == 0) game().sound_loop(snd::id(game(), eng::sound<"sdbacks">), 1);
   }
   void on_step() override {
     if (!font_) return;

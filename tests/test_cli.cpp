@@ -13,10 +13,12 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "app/runner.hpp"
 #include "app/save_lock.hpp"
 #include "app/setup.hpp"
+#include "engine/asset_needs.hpp"
 #include "tests/engine_fixture.hpp"
 #include "tests/harness.hpp"
 
@@ -303,6 +305,44 @@ TEST(Cli, FilesThatCannotBeWrittenExitOneNamingThemOrFailTheSaveAlone) {
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(read(dir.path / "batas" / "telucu.ini"), "");
+}
+
+TEST(Cli, SpriteOrSoundThatOnlyTheCodeNamesIsCheckedAtStartUp) {
+  // Listed before main, without the code that names them ever running.
+  auto listed = [](eng::AssetKind k, const std::string& name) {
+    for (const auto& n : eng::asset_needs())
+      if (n.kind == k && n.name == name) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed(eng::AssetKind::Sprite, "spr_puzzle"));
+  EXPECT_TRUE(listed(eng::AssetKind::Sound, "sdmembuktikan"));
+  EXPECT_TRUE(listed(eng::AssetKind::Sound, "SDBENAR"));  // from a game's table row
+  EXPECT_TRUE(eng::missing_assets(test::runtime().assets, eng::asset_needs()).empty());
+
+  // An asset tree without the file that describes one of them.
+  namespace fs = std::filesystem;
+  const fs::path src = fs::path(TEKA_SOURCE_DIR);
+  for (auto [folder, file, name] : {std::tuple{"sprites", "puzzle.json", "spr_puzzle"},
+                                    std::tuple{"sounds", "kinrow.json", "sdmembuktikan"}}) {
+    SCOPED_TRACE(file);
+    test::TempDir dir;
+    fs::create_directory(dir.path / "assets");
+    fs::create_directory_symlink(src / "content", dir.path / "content");
+    for (const auto& e : fs::directory_iterator(src / "assets")) {
+      if (e.path().filename() != folder) {
+        fs::create_symlink(e.path(), dir.path / "assets" / e.path().filename());
+        continue;
+      }
+      fs::create_directory(dir.path / "assets" / folder);
+      for (const auto& f : fs::directory_iterator(e.path()))
+        if (f.path().filename() != file) fs::create_symlink(f.path(), dir.path / "assets" / folder / f.path().filename());
+    }
+    std::string err;
+    EXPECT_EQ(run({"--headless", "--frames", "1", "--save-dir", (dir.path / "save").string(), "--assets",
+                   (dir.path / "assets").string()}, &err), 1);
+    EXPECT_NE(err.find("\"" + std::string(name) + "\""), std::string::npos) << err;
+    EXPECT_EQ(lines(err), 1) << err;
+  }
 }
 
 TEST(Cli, ExceptionInAFrameIsReportedInOneLineAndExitsWithCodeOne) {

@@ -26,7 +26,7 @@ class Board : public eng::Instance {
     G.benar_1 = G.benar_2 = 0;
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    if (n == 0) game().sound_loop(snd::id(game(), eng::sound<"sdbacks">), 1);
   }
   void on_step() override {
     Game& g = game();

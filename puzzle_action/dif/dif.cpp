@@ -28,9 +28,9 @@ class Spot : public Instance {
   }
   void on_press() override {
     image_index = 1;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
     if (presses_ == 0) {
-      snd::play(game(), "SDBENAR");
+      snd::play(game(), eng::sound<"SDBENAR">);
       G.klik_dif += 1;
     }
     set_timer(0, 1);
@@ -68,7 +68,7 @@ class DoNotTouch : public Instance {
     // The area leaves the spots free: a tap on a spot is never also a wrong tap.
     for (const char* s : kSpots)
       if (g.instance_at(g.mouse_x(), g.mouse_y(), g.object_id(s))) return;
-    snd::play(g, "SDSALAHXX");
+    snd::play(g, eng::sound<"SDSALAHXX">);
     G.nyawa_dif -= 1;
     set_timer(0, 1);
   }
@@ -100,7 +100,7 @@ class RoomControl : public Instance {
     set_timer(0, 3);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    if (n == 0) game().sound_loop(snd::id(game(), eng::sound<"sdbacks">), 1);
   }
   void on_back() override { game().room_goto("RMENU"); }
   void on_draw() override {}

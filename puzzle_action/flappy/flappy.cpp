@@ -123,7 +123,7 @@ class FlyButton : public Instance {
   }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
   }
   void on_timer(int n) override {
     Game& g = game();
@@ -150,7 +150,7 @@ class Finish : public Instance {
     set_timer(0, 3);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    if (n == 0) game().sound_loop(snd::id(game(), eng::sound<"sdbacks">), 1);
   }
 };
 

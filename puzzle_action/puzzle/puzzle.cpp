@@ -16,7 +16,7 @@ using eng::Instance;
 
 eng::ObjId tile_id(Game& g) { return g.object_id("obj_puzzle"); }
 
-int picture_sprite(Game& g) { return spr::id(g, "spr_puzzle"); }
+int picture_sprite(Game& g) { return spr::id(g, eng::sprite<"spr_puzzle">); }
 
 void exchange(Tile& a, Tile& b) { std::swap(a.goal_index, b.goal_index); }
 
@@ -111,12 +111,12 @@ class Restart : public Instance {
     set_timer(0, 3);
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"));
+    if (n == 0) game().sound_loop(snd::id(game(), eng::sound<"sdbacks">));
   }
   void on_press() override { image_index = 1; }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
     game().room_restart();
   }
   // A finger that slides off leaves the button up.
@@ -152,7 +152,7 @@ void Tile::on_draw() {
   g.draw_sprite_part(picture_sprite(g), picture, (goal_index % kGrid) * kPart, (goal_index / kGrid) * kPart, kPart,
                      kPart, x, y);
   g.draw_rectangle(x, y, x + kPart, y + kPart, true);
-  if (selected) g.draw_sprite(spr::id(g, "spr_mark"), 0, x, y);
+  if (selected) g.draw_sprite(spr::id(g, eng::sprite<"spr_mark">), 0, x, y);
 }
 
 void scr_progress_update(Game& g) {

@@ -65,7 +65,7 @@ class LevelSetup : public Instance {
       four_only_.push_back(g.object_id(n));
   }
   void on_timer(int n) override {
-    if (n == 0) game().sound_loop(snd::id(game(), "sdbacks"), 1);
+    if (n == 0) game().sound_loop(snd::id(game(), eng::sound<"sdbacks">), 1);
   }
   void on_step() override {
     if (G.skorsk < kSixFrom)
@@ -168,7 +168,7 @@ class OrderHint : public Instance {
   void on_release() override {
     Game& g = game();
     image_index = 0;
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
     if (buy_hint(g, a, 5, 5)) g.activate(g.object_id("o_arah"));
   }
   void on_draw() override {
