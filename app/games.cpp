@@ -210,6 +210,14 @@ void play_puzzle(Fingers& f) {
     if (tiles[static_cast<std::size_t>(s)]->goal_index == s) continue;
     auto from = std::find_if(tiles.begin(), tiles.end(), [&](pz::Tile* t) { return t->goal_index == s; });
     if (from == tiles.end() || f.interrupted(room)) return;
+    // A mark left by a stray tap would swap another pair too: a tap on it clears it first.
+    for (pz::Tile* t : tiles)
+      if (t->selected && !f.interrupted(room)) {
+        float x, y;
+        centre(t->cur_index, x, y);
+        f.press_at(x, y);
+        f.release_at(x, y);
+      }
     float x0, y0, x1, y1;
     centre(s, x0, y0);
     centre((*from)->cur_index, x1, y1);

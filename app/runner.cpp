@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -139,7 +140,7 @@ bool parse_cli(int argc, char** argv, CliOptions& o, std::string& error) {
 
 int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
                const std::vector<eng::ScriptEvent>& script) {
-  bool wrote_last = false;
+  bool wrote_last = false, shot_failed = false;
   try {
     std::size_t next = 0;
     std::vector<eng::InputEvent> events;
@@ -186,8 +187,11 @@ int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
       if (every) {
         char name[64];
         std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(f));
-        if (!backend.save_png((std::filesystem::path(o.screenshot_dir) / name).string()))
-          std::cerr << "teka-ria: could not write a screenshot for frame " << f << "\n";
+        std::string file = (std::filesystem::path(o.screenshot_dir) / name).string();
+        if (!backend.save_png(file)) {
+          std::cerr << "teka-ria: could not write the screenshot \"" << file << "\"\n";
+          shot_failed = true;
+        }
       }
       if (last) wrote_last = backend.save_png(o.screenshot);
       backend.wait_for_next_frame(game.room_speed());
@@ -201,10 +205,13 @@ int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
     std::cerr << "teka-ria: could not write the screenshot \"" << o.screenshot << "\"\n";
     return 1;
   }
-  return 0;
+  return shot_failed ? 1 : 0;
 }
 
 int run_program(int argc, char** argv) {
+  // Past a file-size limit a write fails instead of killing the game; the failed save is then
+  // tried again like any other.
+  std::signal(SIGXFSZ, SIG_IGN);
   CliOptions o;
   std::string err;
   if (!parse_cli(argc, argv, o, err)) {
@@ -236,7 +243,7 @@ int run_program(int argc, char** argv) {
   std::filesystem::create_directories(save, ec);
   if (!std::filesystem::is_directory(save, ec)) {
     std::cerr << "teka-ria: cannot use the save folder \"" << save.string() << "\"\n";
-    return 2;
+    return 1;
   }
   SaveLock lock;  // held until the program ends
   if (!lock.acquire(save, err)) {
@@ -263,6 +270,7 @@ int run_program(int argc, char** argv) {
     eng::GameOptions go;
     go.save_dir = save;
     go.headless = o.headless;
+    go.wait_for_saves = o.headless;  // in a window no frame waits for the disk
     go.seed = o.seed ? *o.seed
                      : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     go.start_room = o.start_room;

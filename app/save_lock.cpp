@@ -17,7 +17,14 @@ bool SaveLock::acquire(const std::filesystem::path& dir, std::string& error) {
   std::string file = (dir / "teka-ria.lock").string();
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return true;
+  if (fd < 0) {
+    int err = errno;
+    // Where score files can be written, running without the lock would let two copies clash.
+    if (::access(dir.c_str(), W_OK) != 0) return true;
+    error = "cannot use the lock file \"" + file + "\" (" + std::strerror(err) +
+            "); remove it or name another folder with --save-dir DIR";
+    return false;
+  }
   int rc;
   do rc = ::flock(fd, LOCK_EX | LOCK_NB);
   while (rc != 0 && errno == EINTR);

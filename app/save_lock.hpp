@@ -15,8 +15,9 @@ class SaveLock {
   SaveLock& operator=(const SaveLock&) = delete;
 
   // Holds the folder's lock until destroyed. False, with a one-line `error`, when another copy
-  // holds it. A folder where no lock file can be made (read-only) is used without one: no copy
-  // can write its score files either.
+  // holds it, or when the folder is writable but its lock file cannot be used (a link or a file
+  // that cannot be opened at its name). A read-only folder is used without one: no copy can
+  // write its score files either.
   bool acquire(const std::filesystem::path& dir, std::string& error);
 
  private:

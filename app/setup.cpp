@@ -6,6 +6,8 @@
 
 #include <system_error>
 
+#include "engine/asset_needs.hpp"
+
 #include "choice_quiz/games.hpp"
 #include "choice_quiz/tables.hpp"
 #include "choice_quiz/duel/board.hpp"
@@ -87,6 +89,20 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
         throw eng::AssetError(room.file + ": object \"" + def.name + "\" needs sprite \"" + def.sprite +
                               "\", which no sprite file describes");
     }
+  }
+  // The code creates objects no room places and asks for sprites and sounds by name: each of
+  // those is checked here too, so a missing one stops the start instead of drawing blank.
+  for (std::size_t i = 0; i < rt.objects.size(); ++i) {
+    const auto& def = rt.objects.def(static_cast<eng::ObjId>(i));
+    if (!def.sprite.empty() && !rt.assets.sprite(def.sprite))
+      throw eng::AssetError((assets_dir / "sprites").string() + ": object \"" + def.name + "\" needs sprite \"" +
+                            def.sprite + "\", which no sprite file describes");
+  }
+  for (const eng::AssetNeed& n : eng::missing_assets(rt.assets, eng::asset_needs())) {
+    bool sprite = n.kind == eng::AssetKind::Sprite;
+    throw eng::AssetError((assets_dir / (sprite ? "sprites" : "sounds")).string() + ": the game's code needs " +
+                          (sprite ? "sprite" : "sound") + " \"" + n.name + "\", which no " +
+                          (sprite ? "sprite" : "sound") + " file describes");
   }
   // Every game whose play room exists needs its level table.
   // The level tables live beside the assets; another tree's tables would not match these rooms.

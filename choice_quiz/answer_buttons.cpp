@@ -19,7 +19,7 @@ class AnswerButton : public eng::Instance {
   }
   void on_release() override {
     eng::Game& g = game();
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
     if (frame() != 0) return;
     for (const std::string& s : row_->sisters) g.set_frame(g.object_id(s), 0);
     row_->typed->clear();

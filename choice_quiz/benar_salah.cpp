@@ -40,7 +40,7 @@ class TrueFalseButton : public Instance {
   }
   void on_release() override {
     Game& g = game();
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
     if (frame() != 0) return;
     g.set_frame(g.object_id(row_->partner), 0);
     G.isi += row_->letter;
@@ -51,11 +51,11 @@ class TrueFalseButton : public Instance {
     if (n == kJudge) {
       image_index = 1;
       if (G.isi == G.jawabanBS) {
-        snd::play(g, "SDBENAR");
+        snd::play(g, eng::sound<"SDBENAR">);
         move_mark(g, "o_benar", kMarkX);
         G.coins += 2;
       } else {
-        snd::play(g, "SDSALAHXX");
+        snd::play(g, eng::sound<"SDSALAHXX">);
         move_mark(g, "o_salah", kMarkX);
         G.nyawaBS -= 1;
       }
@@ -85,13 +85,13 @@ class TrueFalseHint : public Instance {
     image_index = 0;
     image_speed = 0;
     a = 0;
-    int spr = g.sprite_index("spr_arah_kanan");
+    int spr = spr::id(g, eng::sprite<"spr_arah_kanan">);
     g.for_each(g.object_id("o_arah"), [spr](Instance& arrow) { arrow.sprite = spr; });
   }
   void on_press() override { image_index = 1; }
   void on_release() override {
     Game& g = game();
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
     image_index = 0;
     if (!buy_hint(g, a)) return;
     g.set_x(g.object_id("o_arah"), 163);

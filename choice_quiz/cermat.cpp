@@ -28,14 +28,14 @@ class CermatCheck : public Instance {
       set_timer(1, 40);
       set_timer(2, 60);
       G.coins += 2;
-      snd::play(g, "SDBENAR", 1);
+      snd::play(g, eng::sound<"SDBENAR">, 1);
     } else {
       G.nyawac -= 1;
       move_mark(g, "o_salah", kMarkX);
       set_timer(1, 50);
-      snd::play(g, "SDSALAHXX", 1);
+      snd::play(g, eng::sound<"SDSALAHXX">, 1);
     }
-    snd::play(g, "STOMBOL", 1);
+    snd::play(g, eng::sound<"STOMBOL">, 1);
   }
   void on_timer(int n) override {
     Game& g = game();
@@ -63,7 +63,7 @@ class CermatHint : public Instance {
     image_index = 0;
     image_speed = 0;
     a = 0;
-    int spr = g.sprite_index("spr_arah_cermat");
+    int spr = spr::id(g, eng::sprite<"spr_arah_cermat">);
     g.for_each(g.object_id("o_arah"), [spr](Instance& arrow) { arrow.sprite = spr; });
   }
   void on_press() override {
@@ -71,7 +71,7 @@ class CermatHint : public Instance {
     image_speed = 0;
   }
   void on_release() override {
-    snd::play(game(), "STOMBOL", 1);
+    snd::play(game(), eng::sound<"STOMBOL">, 1);
     if (buy_hint(game(), a)) set_timer(1, 4);
   }
   void on_timer(int n) override {

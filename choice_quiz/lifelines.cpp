@@ -39,7 +39,7 @@ class Lifeline : public eng::Instance {
   void on_press() override { image_index = 1; }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
     buy_hint(game(), row_->field ? a : G.b);
   }
   void on_draw() override {

@@ -28,13 +28,13 @@ class MillionaireCheck : public Instance {
   void on_release() override {
     Game& g = game();
     image_index = 0;
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
     if (G.isi == G.jawabanm) {
-      snd::play(g, "SDBENAR");
+      snd::play(g, eng::sound<"SDBENAR">);
       G.coins += 2;
       set_timer(kAdvance, 100);
     } else {
-      snd::play(g, "SDSALAHXX");
+      snd::play(g, eng::sound<"SDSALAHXX">);
       set_timer(kMenu, 100);
     }
     if (G.isi == "A" || G.isi == "B" || G.isi == "C" || G.isi == "D")

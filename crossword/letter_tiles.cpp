@@ -16,7 +16,7 @@ class LetterTile : public eng::Instance {
   void on_release() override {
     if (frame() == 0) G.isi += letter_;  // bare, and with no length limit
     image_index = 1;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
   }
 
  private:

@@ -174,7 +174,7 @@ class CrosswordKey : public PressButton {
     } else if (eng::utf8::length(G.isi) < static_cast<std::size_t>(limit_)) {
       G.isi += letter_;
     }
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
   }
   char letter_;
   int limit_;
@@ -185,7 +185,7 @@ class ClearButton : public PressButton {
     G.isi.clear();
     G.soal.clear();
     park_markers(g);
-    snd::play(g, "snd_hapus");
+    snd::play(g, eng::sound<"snd_hapus">);
     for (int n = 1; n <= tts::kBoxes; ++n) g.set_frame(g.object_id("O_KOTAK_" + std::to_string(n)), 0);
     move_lock(g, 1);
   }
@@ -208,20 +208,20 @@ class CheckButton : public PressButton {
 
  private:
   void tap(Game& g) override {
-    snd::play(g, "snd_pop");
+    snd::play(g, eng::sound<"snd_pop">);
     set_timer(2, 10);
   }
   void check(Game& g) {
-    snd::play(g, "SDSALAHXX");
+    snd::play(g, eng::sound<"SDSALAHXX">);
     if (!tts::box(G.skor, 1)) return;
     int k = static_cast<int>(G.skor);
     std::vector<RevealRow> rows;
     rows.reserve(tts::kBoxes);
     for (int n = 1; n <= tts::kBoxes; ++n)
       rows.push_back({&tts::slot(k, n), g.object_id(tts::image_name(k, n)), tts::box(k, n)->x()});
-    reveal_matches(g, rows, G.skorjawaban, {"SDSALAHXX", "SDBENAR"}, tts::kSentinel);
+    reveal_matches(g, rows, G.skorjawaban, {eng::sound<"SDSALAHXX">, eng::sound<"SDBENAR">}, tts::kSentinel);
     if (G.skorjawaban == tts::kBoxes * G.skor) {
-      snd::play(g, "sdmenyapu");
+      snd::play(g, eng::sound<"sdmenyapu">);
       set_timer(0, 150);
       G.coins += 2;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ini.hpp"
+#include "engine/save_writer.hpp"
 #include "engine/raster.hpp"
 #include "engine/textlayout.hpp"
 #include "engine/utf8.hpp"
@@ -103,7 +104,9 @@ Game::Game(Backend& backend, const AssetDB& assets, const ObjectRegistry& object
       if (ObjId b = objects_.id(name); b >= 0) contacts_[a * n + static_cast<std::size_t>(b)] = 1;
 }
 
-Game::~Game() = default;
+Game::~Game() {
+  report_writes(true);  // every save made before the program goes on or ends
+}
 
 void Game::start() {
   if (started_) return;
@@ -330,6 +333,11 @@ Game::Tap Game::tap_object_at_centre(std::string_view name, double* at_x, double
 }
 
 void Game::frame() {
+  run_frame();
+  report_writes(opts_.wait_for_saves);
+}
+
+void Game::run_frame() {
   if (!started_) start();
   if (ended_) return;
   ++frame_;
@@ -718,18 +726,41 @@ double Game::ini_read_real(std::string_view file, std::string_view section, std:
   return ini::read_real(save_path(file), section, key);
 }
 
-bool Game::ini_write_real(std::string_view file, std::string_view section, std::string_view key, double value) {
-  bool ok = ini::write_real(save_path(file), section, key, value);
-  if (log_.active()) {
-    LogEntry e;
-    e.event = "write";
-    e.name = std::string(file);
-    e.has_value = true;
-    e.value = value;
-    e.ok = ok;
-    log_.add(std::move(e));
+void Game::ini_write_real(std::string_view file, std::string_view section, std::string_view key, double value) {
+  if (!writer_) writer_ = std::make_unique<SaveWriter>();
+  ++writes_pending_[std::string(file)];
+  writer_->submit(save_path(file), std::string(file), std::string(section), std::string(key), value);
+}
+
+bool Game::write_pending(std::string_view file) const {
+  auto it = writes_pending_.find(std::string(file));
+  return it != writes_pending_.end() && it->second > 0;
+}
+
+std::optional<bool> Game::last_write_ok(std::string_view file) const {
+  auto it = last_write_ok_.find(std::string(file));
+  if (it == last_write_ok_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Game::wait_for_writes() { report_writes(true); }
+
+void Game::report_writes(bool wait) {
+  if (!writer_) return;
+  if (wait) writer_->wait();
+  for (SaveWriter::Done& d : writer_->take_done()) {
+    --writes_pending_[d.name];
+    last_write_ok_[d.name] = d.ok;
+    if (log_.active()) {
+      LogEntry e;
+      e.event = "write";
+      e.name = std::move(d.name);
+      e.has_value = true;
+      e.value = d.value;
+      e.ok = d.ok;
+      log_.add(std::move(e));
+    }
   }
-  return ok;
 }
 
 bool Game::file_exists(std::string_view file) const {

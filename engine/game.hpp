@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 namespace eng {
 
 class Game;
+class SaveWriter;
 using ObjId = int;
 inline constexpr int kTimers = 12;
 
@@ -142,6 +144,9 @@ struct GameOptions {
   bool headless = true;
   Platform platform = Platform::Desktop;
   std::string start_room;  // empty = the first room in room order
+  // Each frame ends with its saves made, so a headless run logs the same every time. A window
+  // sets it false: no frame waits for the disk, and a save is reported in a later frame.
+  bool wait_for_saves = true;
 };
 
 struct Dialog {
@@ -334,7 +339,15 @@ class Game {
   // ---- files (names inside the save area)
   std::filesystem::path save_path(std::string_view file) const { return opts_.save_dir / std::string(file); }
   double ini_read_real(std::string_view file, std::string_view section, std::string_view key) const;
-  bool ini_write_real(std::string_view file, std::string_view section, std::string_view key, double value);
+  // Hands the save to the writer thread (saves are made in the order handed over, each an atomic
+  // replace); its "write" event is logged, with whether it worked, when it has been made.
+  void ini_write_real(std::string_view file, std::string_view section, std::string_view key, double value);
+  // A save of `file` handed over and not yet reported.
+  bool write_pending(std::string_view file) const;
+  // Whether the last reported save of `file` worked; nullopt before any.
+  std::optional<bool> last_write_ok(std::string_view file) const;
+  // Makes every pending save and reports it.
+  void wait_for_writes();
   bool file_exists(std::string_view file) const;
   bool file_create_empty(std::string_view file);
 
@@ -391,6 +404,8 @@ class Game {
   void collect_garbage();
   ImageId sprite_image(int spr, int frame);
   void log_event(const char* event, std::string name = {}, std::string text = {});
+  void run_frame();
+  void report_writes(bool wait);
 
   Backend& backend_;
   const AssetDB& assets_;
@@ -399,6 +414,9 @@ class Game {
   EventLog log_;
   AdService ads_;
   std::mt19937_64 rng_;
+  std::unique_ptr<SaveWriter> writer_;  // started with the first save
+  std::unordered_map<std::string, int> writes_pending_;  // per file: handed over, not yet reported
+  std::unordered_map<std::string, bool> last_write_ok_;
 
   std::vector<std::unique_ptr<Instance>> instances_;
   std::uint64_t next_order_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/ini.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -72,17 +73,50 @@ std::vector<Entry> parse(const std::string& text) {
 // huge file can neither exhaust memory nor slow a start.
 constexpr std::size_t kMaxFileSize = 64 * 1024;
 
-std::string read_all(const std::filesystem::path& file, bool* exists) {
-  std::ifstream in(file, std::ios::binary);
-  if (exists) *exists = static_cast<bool>(in);
-  if (!in) return {};
+// What reading a score file found. A file that is there but cannot be read (no permission, a
+// folder, a FIFO or a device at its name) is not the same as a missing one: it may hold
+// progress, so nothing may replace it.
+struct Reading {
+  bool exists = false;
   std::string text;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileSize) return {};
+  std::string unreadable;  // why, when it exists but cannot be read
+};
+
+Reading read_all(const std::filesystem::path& file) {
+  Reading r;
+  // Non-blocking: opening a FIFO for reading would otherwise wait for a writer for ever.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return r;  // a dangling link too: nothing is there to keep
+    r.exists = true;
+    r.unreadable = std::strerror(errno);
+    return r;
   }
-  return text;
+  r.exists = true;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.unreadable = "not a regular file";
+    ::close(fd);
+    return r;
+  }
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      r.unreadable = std::strerror(errno);
+      r.text.clear();
+      break;
+    }
+    if (n == 0) break;
+    r.text.append(buf, static_cast<std::size_t>(n));
+    if (r.text.size() > kMaxFileSize) {
+      r.text.clear();
+      break;
+    }
+  }
+  ::close(fd);
+  return r;
 }
 
 }  // namespace
@@ -108,11 +142,11 @@ std::string format_real(double value) {
 }
 
 std::optional<double> read_real_opt(const std::filesystem::path& file, std::string_view section,
-                                    std::string_view key) {
-  bool exists = false;
-  std::string text = read_all(file, &exists);
-  if (!exists) return std::nullopt;
-  for (auto& e : parse(text))
+                                    std::string_view key, std::string* unreadable) {
+  Reading r = read_all(file);
+  if (unreadable) *unreadable = r.unreadable;
+  if (!r.exists || !r.unreadable.empty()) return std::nullopt;
+  for (auto& e : parse(r.text))
     if (e.section == section && e.key == key) return parse_real(e.value);
   return std::nullopt;
 }
@@ -155,27 +189,47 @@ bool write_file_atomic(const std::filesystem::path& file, std::string_view data)
 
 bool write_real(const std::filesystem::path& file, std::string_view section, std::string_view key,
                 double value) {
-  std::vector<Entry> entries = parse(read_all(file, nullptr));
-  bool found = false;
-  for (auto& e : entries)
-    if (e.section == section && e.key == key) { e.value = format_real(value); found = true; }
-  if (!found) entries.push_back({std::string(section), std::string(key), format_real(value)});
+  Reading r = read_all(file);
+  if (!r.unreadable.empty()) return false;  // whatever it holds stays
+  std::vector<Entry> entries = parse(r.text);
+  std::size_t own = entries.size();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].section == section && entries[i].key == key) { entries[i].value = format_real(value); own = i; }
+  if (own == entries.size()) entries.push_back({std::string(section), std::string(key), format_real(value)});
   // Keep sections grouped, in order of first appearance; one pass, however many there are.
   std::unordered_map<std::string_view, std::size_t> group_of;
   std::vector<std::vector<const Entry*>> groups;
+  std::vector<std::size_t> group_size;
   std::size_t size = 0;
   for (const auto& e : entries) {
     auto [it, fresh] = group_of.try_emplace(e.section, groups.size());
     if (fresh) {
       groups.emplace_back();
+      group_size.push_back(e.section.size() + 3);
       size += e.section.size() + 3;
     }
     groups[it->second].push_back(&e);
+    group_size[it->second] += e.key.size() + e.value.size() + 2;
     size += e.key.size() + e.value.size() + 2;
+  }
+  // What is written must read back: past the read limit the whole file would read as empty.
+  // Other programs' entries give way, the last first; ours always fits.
+  const Entry* mine = &entries[own];
+  for (std::size_t gi = groups.size(); size > kMaxFileSize && gi-- > 0;) {
+    auto& group = groups[gi];
+    for (std::size_t k = group.size(); size > kMaxFileSize && k-- > 0;) {
+      if (group[k] == mine) continue;
+      std::size_t line = group[k]->key.size() + group[k]->value.size() + 2;
+      size -= line;
+      group_size[gi] -= line;
+      group.erase(group.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (group.empty()) size -= group_size[gi];
   }
   std::string out;
   out.reserve(size);
   for (const auto& group : groups) {
+    if (group.empty()) continue;
     out.append("[").append(group.front()->section).append("]\n");
     for (const Entry* e : group) out.append(e->key).append("=").append(e->value).append("\n");
   }

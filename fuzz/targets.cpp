@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -20,7 +21,15 @@
 #include "engine/script.hpp"
 #include "engine/synth.hpp"
 #ifndef TEKA_FUZZ_NO_CONTENT
+#include "choice_quiz/duel/duel.hpp"
+#include "choice_quiz/tables.hpp"
+#include "crossword/crossword.hpp"
+#include "puzzle_action/flappy/flappy.hpp"
+#include "puzzle_action/susun/susun_kata.hpp"
+#include "puzzle_action/write/write.hpp"
+#include "survey_answer/survey.hpp"
 #include "typed_answer/content.hpp"
+#include "typed_answer/games.hpp"
 #endif
 
 namespace {
@@ -95,10 +104,80 @@ int fuzz_ini(const std::uint8_t* data, std::size_t size) {
 }
 
 #ifndef TEKA_FUZZ_NO_CONTENT
+namespace {
+
+// Every level-table file the game reads, with the game's own loader that reads it.
+struct GameTable {
+  std::string file;
+  void (*load)(const fs::path& content_dir);
+};
+
+const std::vector<GameTable>& game_tables() {
+  static const std::vector<GameTable> tables = [] {
+    std::vector<GameTable> t;
+    for (const auto& g : teka::typed_games()) t.push_back({g.content_file, teka::load_typed_content});
+    t.push_back({"tts.json", teka::load_crossword_content});
+    t.push_back({"tts_spare.json", teka::load_crossword_content});
+    t.push_back({"flappy.json", teka::load_flappy_content});
+    t.push_back({teka::susun::kContentFile, teka::susun::load_content});
+    t.push_back({"kinrow.json", teka::load_survey_content});
+    for (const teka::choice::QuizTable* q : teka::choice::choice_tables()) t.push_back({q->file, teka::choice::load_choice_content});
+    for (int p = 1; p <= 2; ++p) t.push_back({teka::duel::content_file(p), teka::duel::load_content});
+    t.push_back({teka::typing::kContentFile, teka::typing::load_content});
+    return t;
+  }();
+  return tables;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A copy of the shipped level tables, so a loader that reads several files meets the fuzzed one
+// among real ones.
+const fs::path& content_copy() {
+  static const fs::path dir = [] {
+    fs::path d = scratch() / "content";
+    fs::create_directories(d);
+    for (const auto& e : fs::directory_iterator(fs::path(TEKA_SOURCE_DIR) / "content"))
+      if (e.is_regular_file()) fs::copy_file(e.path(), d / e.path().filename(), fs::copy_options::overwrite_existing);
+    return d;
+  }();
+  return dir;
+}
+
+// An input "FILE\nTEXT" naming a level-table file goes to that file's own loader, with TEXT in
+// the file's place: it loads or is refused with a ContentError, and nothing else.
+bool fuzz_game_table(const std::string& input) {
+  auto nl = input.find('\n');
+  if (nl == std::string::npos) return false;
+  const std::string name = input.substr(0, nl);
+  for (const GameTable& t : game_tables()) {
+    if (t.file != name) continue;
+    const fs::path file = content_copy() / t.file;
+    const std::string real = slurp(file);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << std::string_view(input).substr(nl + 1);
+    }
+    try {
+      t.load(content_copy());
+    } catch (const teka::ContentError&) {
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << real;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 // Level tables: a table either loads with rows that have what was asked for, or is refused with
-// a ContentError.
+// a ContentError; an input that names a game's table file goes through that game's own loader.
 int fuzz_content(const std::uint8_t* data, std::size_t size) {
   const std::string text = text_of(data, size);
+  if (fuzz_game_table(text)) return 0;
   static const std::vector<std::vector<std::string>> required = {
       {"answer"}, {"answer", "hint1", "hint2"}, {"answer", "hint1", "hint2", "question"}};
   for (const auto& req : required) {

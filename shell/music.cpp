@@ -10,7 +10,7 @@ void start_on_entry(eng::Instance& in) {
 }
 
 void on_timer(eng::Instance& in, int n, int priority) {
-  if (n == kTimer) in.game().sound_loop(snd::id(in.game(), "sdbacks"), priority);
+  if (n == kTimer) in.game().sound_loop(snd::id(in.game(), eng::sound<"sdbacks">), priority);
 }
 
 }  // namespace teka::music

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_needs.hpp"
 #include "engine/game.hpp"
 
 namespace teka {
@@ -19,8 +20,8 @@ struct RevealRow {
 };
 
 struct RevealSounds {
-  const char* wrong;  // stopped when a row matches
-  const char* right;  // played for each match
+  eng::SoundName wrong;  // stopped when a row matches
+  eng::SoundName right;  // played for each match
 };
 
 // Returns how many rows matched (at most one: a match empties the typed answer, and no slot is

@@ -41,17 +41,17 @@ int cached(IndexCache& c, eng::Game& g, const char* name, Look look) {
 
 }  // namespace
 
-int snd::id(eng::Game& g, const char* name) {
+int snd::id(eng::Game& g, eng::SoundName name) {
   static IndexCache c;
-  return cached(c, g, name, [&](const char* n) { return g.sound_index(n); });
+  return cached(c, g, name.c_str(), [&](const char* n) { return g.sound_index(n); });
 }
 
-int spr::id(eng::Game& g, const char* name) {
+int spr::id(eng::Game& g, eng::SpriteName name) {
   static IndexCache c;
-  return cached(c, g, name, [&](const char* n) { return g.sprite_index(n); });
+  return cached(c, g, name.c_str(), [&](const char* n) { return g.sprite_index(n); });
 }
 
-void snd::play(eng::Game& g, const char* name, int priority) { g.sound_play(id(g, name), priority); }
+void snd::play(eng::Game& g, eng::SoundName name, int priority) { g.sound_play(id(g, name), priority); }
 
 eng::ObjectDef object_def(const std::string& sprite, int depth) {
   eng::ObjectDef d;
@@ -145,7 +145,7 @@ class Loading : public Instance {
 
 class Opening : public Instance {
  public:
-  void on_create() override { snd::play(game(), "SDFINISH"); }
+  void on_create() override { snd::play(game(), eng::sound<"SDFINISH">); }
 };
 
 // ------------------------------------------------------------ coin purse
@@ -248,7 +248,7 @@ class MainUpdate : public Instance {
   }
   void on_press() override {
     image_index = 1;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
   }
   void on_release() override {
     image_index = 0;
@@ -309,7 +309,7 @@ class OPlay : public Instance {
   void on_release() override {
     image_index = 0;
     game().room_goto_next();
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
   }
 };
 
@@ -326,7 +326,7 @@ class MenuTile : public Instance {
       if (G.klik_geser >= 200) return;
     }
     image_index = 1;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
   }
   void on_release() override {
     if (row_->on_release) row_->on_release(game());
@@ -360,7 +360,7 @@ class AnswerKey : public Instance {
   void on_release() override {
     image_index = 0;
     if (eng::utf8::length(G.isi) < 30) G.isi += c_;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
   }
 
  private:
@@ -374,7 +374,7 @@ class Backspace : public Instance {
   void on_release() override {
     image_index = 0;
     eng::utf8::pop_back(G.isi);
-    snd::play(game(), "snd_hapus");
+    snd::play(game(), eng::sound<"snd_hapus">);
   }
 };
 
@@ -412,7 +412,7 @@ class QuitButton : public Instance {
   }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
     set_timer(0, 25);
   }
   void on_global_release() override { image_index = 0; }

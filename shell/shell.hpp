@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/asset_needs.hpp"
 #include "engine/game.hpp"
 #include "shell/state.hpp"
 
@@ -15,13 +16,14 @@ void reset_globals();
 }  // namespace shell
 
 // Shared sounds and the names the games use for them.
+// Names come as eng::sound<"..."> and eng::sprite<"...">, which start-up checks.
 namespace snd {
-int id(eng::Game& g, const char* name);  // cached per name
-void play(eng::Game& g, const char* name, int priority = 0);  // once
+int id(eng::Game& g, eng::SoundName name);  // cached per name
+void play(eng::Game& g, eng::SoundName name, int priority = 0);  // once
 }
 
 namespace spr {
-int id(eng::Game& g, const char* name);  // cached per name
+int id(eng::Game& g, eng::SpriteName name);  // cached per name
 }
 
 // An object's registration with its sprite and depth.

@@ -80,7 +80,7 @@ class Board : public Instance {
   void on_timer(int n) override {
     if (n < 0 || n > 4) return;
     image_index = 5 - n;
-    snd::play(game(), "STOMBOL", 1);
+    snd::play(game(), eng::sound<"STOMBOL">, 1);
   }
 };
 
@@ -107,12 +107,12 @@ class Check : public Instance {
   }
   void on_press() override {
     image_index = 1;
-    game().sound_stop(snd::id(game(), "SDSALAHXX"));
+    game().sound_stop(snd::id(game(), eng::sound<"SDSALAHXX">));
   }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL", 1);
-    if (pays_) snd::play(game(), "sdmembuktikan");
+    snd::play(game(), eng::sound<"STOMBOL">, 1);
+    if (pays_) snd::play(game(), eng::sound<"sdmembuktikan">);
     set_timer(2, 100);
   }
   void on_timer(int n) override {
@@ -131,14 +131,14 @@ class Check : public Instance {
     // counter outside the table reads none: neither counts anything.
     int level = level_now();
     if (level == 0 || g.room_change_pending()) return;
-    snd::play(g, "SDSALAHXX");
+    snd::play(g, eng::sound<"SDSALAHXX">);
     std::vector<RevealRow> rows;
     const double w = g.room_width() / 2.0;
     for (int k = 1; k <= 4; ++k)
       rows.push_back({&kinrow::slot(4 * (level - 1) + k), g.object_id(kCards[k - 1]), w, &kinrow::also(level, k)});
-    reveal_matches(g, rows, G.skorjawabanf, {"SDSALAHXX", "SDBENAR"}, kSentinel);
+    reveal_matches(g, rows, G.skorjawabanf, {eng::sound<"SDSALAHXX">, eng::sound<"SDBENAR">}, kSentinel);
     if (G.skorjawabanf == 4.0 * level) {
-      snd::play(g, "sdmenyapu");
+      snd::play(g, eng::sound<"sdmenyapu">);
       set_timer(0, 150);
       if (pays_) G.coins += 2;
     }
@@ -185,7 +185,7 @@ class Hint : public Instance {
   void on_press() override { image_index = 1; }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL", 1);
+    snd::play(game(), eng::sound<"STOMBOL">, 1);
     buy_hint(game(), a);
   }
   void on_draw() override {

@@ -57,6 +57,7 @@ Harness::Harness(Options o) {
   go.seed = o.seed;
   go.headless = true;
   go.start_room = o.start_room;
+  go.wait_for_saves = o.wait_for_saves;
   game_ = std::make_unique<eng::Game>(o.backend ? *o.backend : headless_backend(), runtime().assets, runtime().objects, go);
   game_->log().keep_in_memory(true);
   game_->set_record_draws(true);

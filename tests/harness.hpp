@@ -36,6 +36,7 @@ class Harness {
     std::uint64_t seed = 1;
     const std::filesystem::path* save_dir = nullptr;  // reuse a save area (restarts)
     eng::Backend* backend = nullptr;                   // another backend (e.g. one that records)
+    bool wait_for_saves = true;                        // false: saves reported in later frames, as in a window
   };
   Harness();
   explicit Harness(Options o);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +16,12 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "app/runner.hpp"
 #include "app/save_lock.hpp"
 #include "app/setup.hpp"
+#include "engine/asset_needs.hpp"
 #include "tests/engine_fixture.hpp"
 #include "tests/harness.hpp"
 
@@ -277,6 +282,125 @@ TEST(Cli, SecondCopyOnTheSameSaveFolderExitsAndLeavesTheFirstCopysProgress) {
   // Once the first copy has ended, the folder is free again.
   first.reset();
   EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}), 0);
+}
+
+TEST(Cli, UnusableLockFileInAWritableFolderExitsNamingIt) {
+  struct Case {
+    const char* name;
+    void (*plant)(const std::filesystem::path& lock);
+    bool needs_non_root;  // root opens a mode-000 file
+  };
+  const Case cases[] = {
+      {"dangling link", [](const std::filesystem::path& l) { std::filesystem::create_symlink("nirgendwo", l); }, false},
+      {"link to a lock elsewhere",
+       [](const std::filesystem::path& l) {
+         std::ofstream(l.parent_path() / "lain.lock");
+         std::filesystem::create_symlink(l.parent_path() / "lain.lock", l);
+       },
+       false},
+      {"mode 000",
+       [](const std::filesystem::path& l) {
+         std::ofstream{l};
+         std::filesystem::permissions(l, std::filesystem::perms::none);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;
+    test::TempDir dir;
+    std::filesystem::path lock = dir.path / "teka-ria.lock";
+    c.plant(lock);
+    std::string err;
+    EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}, &err), 1);
+    EXPECT_NE(err.find("\"" + lock.string() + "\""), std::string::npos) << err;
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "telucu.ini")) << "ran unlocked";
+  }
+  // A folder nobody may write runs unlocked: no copy can save there.
+  if (::geteuid() != 0) {
+    test::TempDir dir;
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", dir.path.string()}), 0);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+  }
+}
+
+TEST(Cli, FilesThatCannotBeWrittenExitOneNamingThemOrFailTheSaveAlone) {
+  test::TempDir dir;
+  std::string err;
+  // A save folder that is a file is as unusable as any other.
+  std::ofstream(dir.path / "berkas") << "x";
+  EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", (dir.path / "berkas").string()}, &err), 1);
+  EXPECT_NE(err.find("\"" + (dir.path / "berkas").string() + "\""), std::string::npos) << err;
+  EXPECT_EQ(lines(err), 1);
+  // A screenshot on a full disk.
+  EXPECT_EQ(run({"--headless", "--frames", "2", "--save-dir", (dir.path / "s").string(), "--screenshot", "/dev/full"},
+                &err),
+            1);
+  EXPECT_NE(err.find("\"/dev/full\""), std::string::npos) << err;
+  EXPECT_EQ(lines(err), 1);
+
+  // Past a file-size limit the first save fails instead of killing the game (SIGXFSZ), and the
+  // score file it would have replaced is left whole.
+  std::ofstream(dir.path / "s.txt") << "100 tap o_main_lucu\n";
+  std::string save = (dir.path / "batas").string(), script = (dir.path / "s.txt").string();
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    std::vector<std::string> args = {"teka-ria", "--headless", "--frames", "160", "--save-dir", save, "--script", script};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::_exit(teka::run_program(static_cast<int>(argv.size()), argv.data()));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read(dir.path / "batas" / "telucu.ini"), "");
+}
+
+TEST(Cli, SpriteOrSoundThatOnlyTheCodeNamesIsCheckedAtStartUp) {
+  // Listed before main, without the code that names them ever running.
+  auto listed = [](eng::AssetKind k, const std::string& name) {
+    for (const auto& n : eng::asset_needs())
+      if (n.kind == k && n.name == name) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed(eng::AssetKind::Sprite, "spr_puzzle"));
+  EXPECT_TRUE(listed(eng::AssetKind::Sound, "sdmembuktikan"));
+  EXPECT_TRUE(listed(eng::AssetKind::Sound, "SDBENAR"));  // from a game's table row
+  EXPECT_TRUE(eng::missing_assets(test::runtime().assets, eng::asset_needs()).empty());
+
+  // An asset tree without the file that describes one of them.
+  namespace fs = std::filesystem;
+  const fs::path src = fs::path(TEKA_SOURCE_DIR);
+  for (auto [folder, file, name] : {std::tuple{"sprites", "puzzle.json", "spr_puzzle"},
+                                    std::tuple{"sounds", "kinrow.json", "sdmembuktikan"}}) {
+    SCOPED_TRACE(file);
+    test::TempDir dir;
+    fs::create_directory(dir.path / "assets");
+    fs::create_directory_symlink(src / "content", dir.path / "content");
+    for (const auto& e : fs::directory_iterator(src / "assets")) {
+      if (e.path().filename() != folder) {
+        fs::create_symlink(e.path(), dir.path / "assets" / e.path().filename());
+        continue;
+      }
+      fs::create_directory(dir.path / "assets" / folder);
+      for (const auto& f : fs::directory_iterator(e.path()))
+        if (f.path().filename() != file) fs::create_symlink(f.path(), dir.path / "assets" / folder / f.path().filename());
+    }
+    std::string err;
+    EXPECT_EQ(run({"--headless", "--frames", "1", "--save-dir", (dir.path / "save").string(), "--assets",
+                   (dir.path / "assets").string()}, &err), 1);
+    EXPECT_NE(err.find("\"" + std::string(name) + "\""), std::string::npos) << err;
+    EXPECT_EQ(lines(err), 1) << err;
+  }
 }
 
 TEST(Cli, ExceptionInAFrameIsReportedInOneLineAndExitsWithCodeOne) {

@@ -1493,8 +1493,9 @@ TEST(EngineLog, RecordsWhatHappenedWithFrameNumbers) {
                        R"({"frame": 2, "event": "stop_all"})",
                        R"({"frame": 2, "event": "message", "text": "pesan \"kutip\""})",
                        R"({"frame": 2, "event": "link", "text": "https://contoh.id/a?b=1"})",
-                       R"({"frame": 2, "event": "write", "name": "skor.ini", "value": 21, "ok": true})",
                        R"({"frame": 2, "event": "room", "name": "r_empty"})",
+                       // Reported once made, at the end of the frame that handed it over.
+                       R"({"frame": 2, "event": "write", "name": "skor.ini", "value": 21, "ok": true})",
                        R"({"frame": 4, "event": "dialog", "text": "lagi?"})",
                        R"({"frame": 5, "event": "dialog", "text": "blok"})",
                        R"({"frame": 5, "event": "quit"})",

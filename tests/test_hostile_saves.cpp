@@ -1,11 +1,15 @@
 // Score files a crash, a disk fault or a curious player left behind: the game still starts,
 // reads each as the keeper rules say (garbage as a missing key, real numbers as numbers) and
 // writes a clean file on the next rise.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -151,4 +155,93 @@ TEST(HostileSaves, CoinFileClampedOrReadAsMissingAndRewrittenOnTheNextRise) {
     expect_clean(h, "coins.ini", next, reread);
     EXPECT_EQ(reread, next);
   }
+}
+
+namespace {
+
+// Forms of a score file that is there but cannot be read. Root reads a mode-000 file, so that
+// form is left out under root; the others stop root as well.
+struct UnreadableCase {
+  const char* name;
+  void (*make)(const std::filesystem::path&);
+  bool needs_non_root;
+};
+
+const UnreadableCase kUnreadable[] = {
+    {"mode 000",
+     [](const std::filesystem::path& p) {
+       std::ofstream(p) << "[score]\nhighscore=30\n";
+       std::filesystem::permissions(p, std::filesystem::perms::none);
+     },
+     true},
+    {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, false},
+    // Opened the usual way, a FIFO with no writer blocks its reader for ever.
+    {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false},
+};
+
+}  // namespace
+
+TEST(HostileSaves, UnreadableScoreFileIsNamedOnceLeftAsItIsAndTheGamePlaysWithoutSavingIt) {
+  for (const auto& c : kUnreadable) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;  // root reads it: nothing to test
+    test::TempDir dir;
+    std::filesystem::path file = dir.path / "millionaire.ini";
+    c.make(file);
+    auto status = std::filesystem::symlink_status(file);
+    Harness::Options o;
+    o.save_dir = &dir.path;
+    testing::internal::CaptureStderr();
+    std::string err;
+    {
+      Harness h(o);
+      h.boot_to_menu();
+      err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(h.g().highm, 0);
+      h.g().soalm = 3;  // a level solved: played on, not saved
+      h.step(2 * h.game().room_speed());
+      EXPECT_EQ(h.g().highm, 3);
+      for (const auto& e : h.log("write")) EXPECT_NE(e.name, "millionaire.ini");
+      h.g().soalTL = 2;  // the other games still save
+      h.step();
+      EXPECT_EQ(h.score("telucu.ini"), 2.0);
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("\"" + file.string() + "\""), std::string::npos) << err;
+    EXPECT_NE(err.find(c.needs_non_root ? "Permission denied" : "not a regular file"), std::string::npos) << err;
+    auto after = std::filesystem::symlink_status(file);
+    EXPECT_EQ(after.type(), status.type());
+    EXPECT_EQ(after.permissions(), status.permissions());
+    if (c.needs_non_root) {
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+      EXPECT_EQ(eng::ini::read_real(file, "score", "highscore"), 30);
+    }
+  }
+}
+
+TEST(HostileSaves, ScoreFileAtTheReadLimitStaysReadableThroughASaveAndARestart) {
+  test::TempDir dir;
+  // Another program's entries fill the file to the last byte a read accepts.
+  std::string text = "[score]\nhighscore=3\n[lain]\n";
+  for (int n = 0; text.size() < 64 * 1024 - 40; ++n) text += "kunci" + std::to_string(n) + "=nilai\n";
+  text += "akhir=" + std::string(64 * 1024 - text.size() - 14, 'x') + "\n";
+  text += "z=1234\n";
+  ASSERT_EQ(text.size(), 64u * 1024);
+  std::ofstream(dir.path / "telucu.ini", std::ios::binary) << text;
+  Harness::Options o;
+  o.save_dir = &dir.path;
+  {
+    Harness h(o);
+    h.boot_to_menu();
+    ASSERT_EQ(h.g().hightTL, 3);
+    h.g().soalTL = 10;  // one digit more than the file held
+    h.step();
+  }
+  std::ifstream in(dir.path / "telucu.ini", std::ios::binary);
+  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_LE(after.size(), 64u * 1024);
+  EXPECT_NE(after.find("kunci0=nilai\n"), std::string::npos) << "the other entries are kept while they fit";
+  Harness again(o);
+  again.boot_to_menu();
+  EXPECT_EQ(again.g().hightTL, 10);
 }

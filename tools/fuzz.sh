@@ -25,7 +25,10 @@ pids=()
 for t in "${TARGETS[@]}"; do
   mkdir -p "$BUILD/corpus/$t" "$BUILD/logs" "fuzz/regressions/$t"
   # New inputs go to the first folder (the build's); the checked-in seeds are only read.
-  "$BUILD/teka-fuzz-$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  # The level tables' seeds are whole shipped tables, up to 34 KB.
+  max_len=8192
+  [ "$t" = content ] && max_len=40960
+  "$BUILD/teka-fuzz-$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
     -artifact_prefix="fuzz/regressions/$t/" -print_final_stats=1 \
     "$BUILD/corpus/$t" "fuzz/corpus/$t" >"$BUILD/logs/$t.log" 2>&1 &
   pids+=($!)

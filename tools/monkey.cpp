@@ -10,9 +10,10 @@
 // run; the final checksum (room sequence and globals) shows it. When the game quits it is started
 // again on the same save area, so one run also covers many start-ups over saved progress.
 //
-// After every frame each score file holds its keeper's saved level (unless the write failed and
-// is due to be tried again), so a lost save is seen the frame it happens. With --every-room the
-// run fails unless it entered every room in room order.
+// Saves are made on the game's writer thread, as in a window. After every frame each score file
+// holds its keeper's saved level unless a save of it is still being made or failed and is due to
+// be tried again, so a lost save is seen the frame it happens. With --every-room the run fails
+// unless it entered every room in room order and every game's score file rose at least once.
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,6 +106,7 @@ class Monkey {
     }
     on_disk_.resize(rows.size());
     pending_.resize(rows.size());
+    rose_.resize(rows.size());
   }
 
   // Returns the exit code.
@@ -112,6 +114,7 @@ class Monkey {
     start_game();
     while (events_ < o_.events && !frame_cap_reached()) {
       if (game_->ended()) {
+        settle_saves();
         check_save_area();
         ++restarts_;
         start_game();
@@ -126,17 +129,21 @@ class Monkey {
         send_event();
       }
     }
+    settle_saves();
     check_save_area();
     report();
     if (o_.every_room) {
-      std::string missing;
+      std::string missing, still;
       for (const auto& room : rt_.assets.room_order())
         if (!visits_.count(room) && std::find(std::begin(kMayMiss), std::end(kMayMiss), room) == std::end(kMayMiss))
           missing += " " + room;
-      if (!missing.empty()) {
-        std::cerr << "teka-monkey: seed " << o_.seed << ": rooms never entered:" << missing << "\n";
-        return 1;
-      }
+      // A game whose file never rose was never won far enough to save, or its keeper never saves.
+      const auto& rows = teka::keeper_rows();
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rose_[i]) still += " " + rows[i].file;
+      if (!missing.empty()) std::cerr << "teka-monkey: seed " << o_.seed << ": rooms never entered:" << missing << "\n";
+      if (!still.empty()) std::cerr << "teka-monkey: seed " << o_.seed << ": score files that never rose:" << still << "\n";
+      if (!missing.empty() || !still.empty()) return 1;
     }
     return 0;
   }
@@ -158,6 +165,7 @@ class Monkey {
     go.save_dir = save_;
     go.seed = rng_();
     go.headless = true;
+    go.wait_for_saves = false;  // as in a window
     game_ = std::make_unique<eng::Game>(backend_, rt_.assets, rt_.objects, go);
     game_->log().keep_in_memory(true);
     game_->start();
@@ -167,6 +175,12 @@ class Monkey {
       on_disk_[i] = disk_value(rows[i].file);
       pending_[i] = false;
     }
+    after_frame();
+  }
+
+  // Every save the game handed over made and reported, as at the end of a run.
+  void settle_saves() {
+    game_->wait_for_writes();
     after_frame();
   }
 
@@ -185,7 +199,12 @@ class Monkey {
   // entered; what they hold is compared with the keepers after every frame.
   void after_frame() {
     bool entered_global = false, entered = false;
-    for (const auto& e : game_->log().entries()) {
+    const auto& log = game_->log().entries();
+    std::map<std::string, std::size_t> last_write;  // score file → its last write reported here
+    for (std::size_t k = 0; k < log.size(); ++k)
+      if (log[k].event == "write") last_write[log[k].name] = k;
+    for (std::size_t k = 0; k < log.size(); ++k) {
+      const eng::LogEntry& e = log[k];
       if (e.event == "room") {
         ++visits_[e.name];
         entered_at_ = e.frame;
@@ -194,12 +213,20 @@ class Monkey {
         if (e.name == "r_global") entered_global = true;
         if (e.name == "r_global" || e.name == "RMENU") entered = true;
       } else if (e.event == "write") {
+        // While a later save of the file is being made, the file holds either; the last report
+        // settles it.
+        bool later = last_write[e.name] != k || game_->write_pending(e.name);
         auto row = row_of_file_.find(e.name);
-        if (e.ok) check_written(e.name, e.value);
-        else ++failed_writes_;
+        if (!e.ok) ++failed_writes_;
+        else if (!later) check_written(e.name, e.value);
+        else ++writes_;
         if (row != row_of_file_.end()) {
-          pending_[row->second] = !e.ok;
-          on_disk_[row->second] = disk_value(e.name);
+          std::size_t i = row->second;
+          if (e.ok && e.value > on_disk_[i]) rose_[i] = true;
+          if (!later) {
+            pending_[i] = !e.ok;
+            on_disk_[i] = disk_value(e.name);
+          }
         }
       } else if (e.event == "dialog" || e.event == "message") {
         ++dialogs_seen_;
@@ -267,7 +294,8 @@ class Monkey {
   void check_progress_kept() {
     const auto& rows = teka::keeper_rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (pending_[i] || keeper_ids_[i] < 0 || !game_->first(keeper_ids_[i])) continue;
+      if (pending_[i] || game_->write_pending(rows[i].file) || keeper_ids_[i] < 0 || !game_->first(keeper_ids_[i]))
+        continue;
       double saved = *rows[i].saved, disk = on_disk_[i];
       if (disk == saved || saved <= 1) continue;
       fail("progress lost: " + rows[i].name + " holds saved level " + fmt(saved) + " but " + rows[i].file +
@@ -284,13 +312,14 @@ class Monkey {
       std::optional<double> v = eng::ini::read_real_opt(it->path(), "score", "highscore");
       std::string name = it->path().filename().string();
       auto w = written_.find(name);
-      if (w == written_.end()) continue;
+      if (w == written_.end() || game_->write_pending(name)) continue;
       if (!v) fail(name + " no longer reads as a number (last written " + fmt(w->second) + ")");
       if (*v != w->second) fail(name + " reads " + fmt(*v) + " but the game last wrote " + fmt(w->second));
     }
     if (ec) fail("cannot list the save area " + save_.string() + ": " + ec.message());
     const auto& rows = teka::keeper_rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (game_->write_pending(rows[i].file)) continue;
       double now = disk_value(rows[i].file);
       if (now != on_disk_[i])
         fail(rows[i].file + " changed to " + fmt(now) + " from " + fmt(on_disk_[i]) + " without a write");
@@ -619,6 +648,7 @@ class Monkey {
   std::map<std::string, std::size_t> row_of_file_;  // score file → keeper row
   std::vector<double> on_disk_;                     // per keeper row: what its file holds
   std::vector<bool> pending_;                       // per keeper row: its last write failed
+  std::vector<bool> rose_;                          // per keeper row: a write raised its file
   std::map<std::string, double> written_;  // score file → value last written
   std::vector<double> best_;  // highest level counter seen, per typed-answer game
   Checksum sum_;

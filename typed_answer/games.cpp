@@ -20,7 +20,7 @@ std::vector<TypedGame> make_rows() {
   g.content_obj = "o_soal_dan_jawaban_vorn";
   g.answer_font = "ffjawab"; g.answer_color = white; g.answer_y = 435;
   g.question_font = "ffdrov_besar"; g.question_color = green; g.question_y = 118; g.wrap = 310;
-  g.check_obj = "o_cek_vorn"; g.check = Check::B; g.mark_x = 230; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
+  g.check_obj = "o_cek_vorn"; g.check = Check::B; g.mark_x = 230; g.right_sound = eng::sound<"SDBENAR">; g.wrong_sound = eng::sound<"SDSALAHXX">;
   g.relay_obj = "o_lanjut_vorn";
   g.hint_obj = "o_petunjuk_vorn"; g.hint = HintMode::TwoStage; g.hint_y = 373; g.arrow_x = 161;
   g.tile_obj = "o_main_vorn"; g.reset = 1;
@@ -33,7 +33,7 @@ std::vector<TypedGame> make_rows() {
   g.content_obj = "o_soal_dan_jawaban_TK";
   g.answer_font = "ffdrov_big"; g.answer_y = 421;
   g.question_font = "ffdrov_big"; g.question_color = green; g.question_y = 109; g.wrap = 330;
-  g.check_obj = "o_ok_cek_tekata"; g.check = Check::A; g.mark_x = 225; g.right_sound = "SDBENAR";
+  g.check_obj = "o_ok_cek_tekata"; g.check = Check::A; g.mark_x = 225; g.right_sound = eng::sound<"SDBENAR">;
   g.hint_obj = "o_petunjuk_tk"; g.hint_y = 370; g.arrow_x = 171;
   g.tile_obj = "o_tebak_kata"; g.reset = 0;
   add(g);
@@ -45,7 +45,7 @@ std::vector<TypedGame> make_rows() {
   g.content_obj = "o_jawaban_tegambar"; g.question = Question::Picture;
   g.picture_obj = "o_tebak_gambar"; g.picture_sprite = "spr_tebak_gambar";
   g.answer_font = "ffdrov_besar"; g.answer_y = 525;
-  g.check_obj = "o_ok_cek_tegambar"; g.check = Check::A; g.mark_x = 225; g.right_sound = "SDBENAR";
+  g.check_obj = "o_ok_cek_tegambar"; g.check = Check::A; g.mark_x = 225; g.right_sound = eng::sound<"SDBENAR">;
   g.hint_obj = "o_petunjuk_tgr"; g.hint_y = 486; g.hint_font = "ffdrov"; g.arrow_x = 161;
   g.tile_obj = "o_main_tgr"; g.reset = 1;
   add(g);
@@ -57,7 +57,7 @@ std::vector<TypedGame> make_rows() {
   g.content_obj = "o_soal_dan_jawaban_TL";
   g.answer_font = "ffdrov_big"; g.answer_y = 435;
   g.question_font = "ffdrov_big"; g.question_color = green; g.question_y = 122; g.wrap = 330;
-  g.check_obj = "o_ok_cek_TL"; g.check = Check::B; g.mark_x = 230; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
+  g.check_obj = "o_ok_cek_TL"; g.check = Check::B; g.mark_x = 230; g.right_sound = eng::sound<"SDBENAR">; g.wrong_sound = eng::sound<"SDSALAHXX">;
   g.hint_obj = "o_petunjuk_TL"; g.hint_y = 355; g.hint_font = "ffdrov"; g.arrow_x = 163;
   g.tile_obj = "o_main_lucu"; g.reset = 1;
   add(g);
@@ -82,7 +82,7 @@ std::vector<TypedGame> make_rows() {
   g.content_obj = "o_soal_jawaban_inggris";
   g.answer_font = "ffdrov_big"; g.answer_y = 430;
   g.question_font = "ffdrov_besar"; g.question_color = green; g.question_y = 122; g.wrap = 320;
-  g.check_obj = "o_cek_inggris"; g.check = Check::B; g.mark_x = 215; g.right_sound = "SDBENAR";
+  g.check_obj = "o_cek_inggris"; g.check = Check::B; g.mark_x = 215; g.right_sound = eng::sound<"SDBENAR">;
   g.hint_obj = "o_petunjuk_inggris"; g.hint = HintMode::Answer; g.hint_x = 215; g.hint_y = 372; g.arrow_x = 163;
   g.hint_click = false; g.hint_frame_reset = true;
   g.tile_obj = "o_main_inggris"; g.solved_above = true; g.reset = 1;
@@ -95,7 +95,7 @@ std::vector<TypedGame> make_rows() {
   g.content_obj = "o_soal_dan_jawaban_mos";
   g.answer_font = "ffdrov_big"; g.answer_y = 405;
   g.question_font = "ffdrov_big"; g.question_color = green; g.question_y = 116; g.wrap = 330;
-  g.check_obj = "o_ok_cek_mos"; g.check = Check::A; g.mark_x = 225; g.right_sound = "SDBENAR";
+  g.check_obj = "o_ok_cek_mos"; g.check = Check::A; g.mark_x = 225; g.right_sound = eng::sound<"SDBENAR">;
   g.relay_obj = "o_lanjut_mos";
   g.hint_obj = "o_petunjuk_mos_ospek"; g.hint_y = 360; g.arrow_x = 160;
   g.tile_obj = "o_tebakan_mos"; g.reset = 1;
@@ -109,7 +109,7 @@ std::vector<TypedGame> make_rows() {
   g.extra_fields = {"question"};
   g.answer_font = "ffkode"; g.answer_color = black; g.answer_w = 318;
   g.question_font = "ffcomic"; g.question_color = white; g.question_y = 68; g.wrap = 360;
-  g.check_obj = "ook_kode"; g.check = Check::Own; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
+  g.check_obj = "ook_kode"; g.check = Check::Own; g.right_sound = eng::sound<"SDBENAR">; g.wrong_sound = eng::sound<"SDSALAHXX">;
   g.relay_obj = "o_lanjut_kode";
   g.hint_obj = "o_petunjuk_kode_keras"; g.hint = HintMode::CodeTable; g.hint_x = 225; g.hint_y = 575; g.arrow_x = 100;
   g.hint_click = false; g.hint_banner = true;
@@ -123,7 +123,7 @@ std::vector<TypedGame> make_rows() {
   g.content_obj = "o_jawban_hitgambar"; g.question = Question::Picture; g.clear_answer_first = true;
   g.picture_obj = "o_hitung_gambar"; g.picture_sprite = "spr_hitung_gambar"; g.picture_scale = 0.9;
   g.answer_font = "ffdrov_besar"; g.answer_y = 487;
-  g.check_obj = "o_ok_cek_hitgambar"; g.check = Check::B; g.mark_x = 230; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
+  g.check_obj = "o_ok_cek_hitgambar"; g.check = Check::B; g.mark_x = 230; g.right_sound = eng::sound<"SDBENAR">; g.wrong_sound = eng::sound<"SDSALAHXX">;
   g.relay_obj = "o_lanjut_hitung";
   g.hint_obj = "o_petunjuk_hitgambar"; g.hint_y = 448; g.arrow_x = 163;
   g.tile_obj = "o_main_hitung"; g.reset = 1;
@@ -138,7 +138,7 @@ std::vector<TypedGame> make_rows() {
   g.fixed_text = "Jadi, Apa yang sebenarnya#dikatakan oleh Budi?";
   g.answer_font = "ffdrov_big"; g.answer_y = 435;
   g.question_font = "ffdrov_besar"; g.question_color = teal; g.question_x = 230; g.question_y = 330; g.wrap = 370;
-  g.check_obj = "o_cek_drov"; g.check = Check::B; g.mark_x = 230; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
+  g.check_obj = "o_cek_drov"; g.check = Check::B; g.mark_x = 230; g.right_sound = eng::sound<"SDBENAR">; g.wrong_sound = eng::sound<"SDSALAHXX">;
   g.relay_obj = "o_lanjut_drov";
   g.hint_obj = "o_petunjuk_drov"; g.hint = HintMode::Answer; g.hint_x = 100; g.hint_y = 400; g.arrow_x = -1;
   g.hint_frame_reset = true; g.hide_arrow = true;
@@ -154,7 +154,7 @@ std::vector<TypedGame> make_rows() {
   g.extra_fields = {"recipe"};
   g.answer_font = "ffdrov_besar"; g.answer_y = 440;
   g.question_font = "FCOMIC"; g.question_color = black; g.question_x = 391; g.question_y = 154; g.wrap = 140;
-  g.check_obj = "o_cek_masakan"; g.check = Check::Own; g.right_sound = "SDBENAR"; g.wrong_sound = "SDSALAHXX";
+  g.check_obj = "o_cek_masakan"; g.check = Check::Own; g.right_sound = eng::sound<"SDBENAR">; g.wrong_sound = eng::sound<"SDSALAHXX">;
   g.relay_obj = "o_lanjut_masakan";
   g.hint_obj = "o_petunjuk_masakan"; g.hint = HintMode::Answer; g.hint_x = 285; g.hint_y = 398; g.hint_font = "FCOMIC";
   g.arrow_x = -1; g.hint_click = false; g.hint_frame_reset = true; g.hide_arrow = true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_needs.hpp"
 #include "typed_answer/content.hpp"
 
 namespace teka {
@@ -41,7 +42,7 @@ struct TypedGame {
   std::string check_obj;
   Check check = Check::B;
   double mark_x = 230;
-  std::string right_sound, wrong_sound;  // empty = none
+  eng::SoundName right_sound, wrong_sound;  // empty = none
 
   // Relay: by room code or by a relay object (empty = room code).
   std::string relay_obj;

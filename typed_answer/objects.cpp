@@ -117,7 +117,7 @@ class CheckButton : public Instance {
     image_index = 0;
     bool right = answer_right(*g_, G.isi);
     if (g_->check == Check::A) {
-      play("STOMBOL");
+      play(eng::sound<"STOMBOL">);
       if (right) {
         play(g_->right_sound);
         move_mark(game, "o_benar", g_->mark_x);
@@ -140,7 +140,7 @@ class CheckButton : public Instance {
         move_mark(game, "o_salah", g_->mark_x);
         set_timer(1, 30);
       }
-      play("STOMBOL");
+      play(eng::sound<"STOMBOL">);
     }
   }
   void on_timer(int n) override {
@@ -156,8 +156,8 @@ class CheckButton : public Instance {
   }
 
  private:
-  void play(const std::string& name) {
-    if (!name.empty()) snd::play(game(), name.c_str(), 1);
+  void play(eng::SoundName name) {
+    if (!name.empty()) snd::play(game(), name, 1);
   }
   // Raise and leave in one event: the keeper saves the raised level in this same frame.
   void advance() {
@@ -219,7 +219,7 @@ class HintButton : public Instance {
       image_index = 0;
       image_speed = 0;
     }
-    if (g_->hint_click) snd::play(game, "STOMBOL");
+    if (g_->hint_click) snd::play(game, eng::sound<"STOMBOL">);
     if (buy_hint(game, a)) {
       eng::ObjId arrow = game.object_id("o_arah");
       if (g_->arrow_x >= 0) game.set_x(arrow, g_->arrow_x);

@@ -179,7 +179,7 @@ class MessagePanel : public Instance {  // OPSN
     // here, so a reveal falling due then is skipped.
     if (k != riddle_ || k < 1 || k > 42 || k != static_cast<int>(k)) return;
     image_index = 5 * (k - 1) + n + 1;
-    if (n < 4) snd::play(game(), "STOMBOL", 1);
+    if (n < 4) snd::play(game(), eng::sound<"STOMBOL">, 1);
   }
 
  private:
@@ -195,10 +195,10 @@ class KodeCheck : public Instance {  // ook_kode
     bool right = answer_right(kode(), G.isi);
     if (right) {
       g.sound_stop_all();
-      snd::play(g, "SDBENAR", 0);
+      snd::play(g, eng::sound<"SDBENAR">, 0);
       G.coins += 2;
     } else {
-      snd::play(g, "SDSALAHXX", 0);
+      snd::play(g, eng::sound<"SDSALAHXX">, 0);
     }
     image_index = 0;
     if (right) {
@@ -283,16 +283,16 @@ class DishCheck : public Instance {  // o_cek_masakan
     if (answer_right(masakan(), G.isi)) {
       g.deactivate(g.object_id("o_resep_a"));
       g.deactivate(g.object_id("o_arah"));
-      snd::play(g, "SDBENAR", 1);
+      snd::play(g, eng::sound<"SDBENAR">, 1);
       set_timer(0, 2);
       set_timer(1, 110);
       G.coins += 2;
     } else {
-      snd::play(g, "SDSALAHXX", 1);
+      snd::play(g, eng::sound<"SDSALAHXX">, 1);
       g.set_x(g.object_id("o_salah"), 230);
       set_timer(2, 30);
     }
-    snd::play(g, "STOMBOL", 1);
+    snd::play(g, eng::sound<"STOMBOL">, 1);
   }
   void on_timer(int n) override {
     Game& g = game();

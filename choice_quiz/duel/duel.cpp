@@ -112,7 +112,7 @@ class QuestionPicture : public Instance {
     set_timer(0, 3);
   }
   void on_timer(int n) override {
-    if (n == 0) snd::play(game(), "STOMBOL");
+    if (n == 0) snd::play(game(), eng::sound<"STOMBOL">);
   }
 
  private:

@@ -25,7 +25,7 @@ class HeadlessBackend final : public SdlCore {
     if (!have_frame()) return false;
     Ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, frame_w(), frame_h(), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s || !read_frame(SDL_Rect{0, 0, frame_w(), frame_h()}, s->pixels, s->pitch)) return false;
-    return IMG_SavePNG(s.get(), path.c_str()) == 0;
+    return save_png_file(s.get(), path);
   }
 
   void play_sound(int, bool, int) override {}

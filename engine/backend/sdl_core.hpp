@@ -29,6 +29,10 @@ using Ptr = std::unique_ptr<T, SdlFree>;
 
 std::runtime_error sdl_error(const std::string& what);
 
+// Writes `s` to `path` as a PNG; false unless every byte reached the file (a full disk fails
+// here, where SDL's own file writer would report success over a truncated file).
+bool save_png_file(SDL_Surface* s, const std::string& path);
+
 // The area of a frame drawn anew: the whole frame, or a few rectangles.
 struct Damage {
   bool whole = false;

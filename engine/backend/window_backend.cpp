@@ -97,7 +97,7 @@ class WindowBackend final : public SdlCore {
     drawing_ = true;  // the window draws every frame
   }
 
-  bool save_png(const std::string& path) override { return shot_ && IMG_SavePNG(shot_.get(), path.c_str()) == 0; }
+  bool save_png(const std::string& path) override { return shot_ && save_png_file(shot_.get(), path); }
 
   void play_sound(int sound, bool loop, int priority) override {
     if (!audio_ready()) {

@@ -49,7 +49,7 @@ class Card : public Instance {
   }
   void on_release() override {
     Game& g = game();
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
     for (int p = 0; p < kPairs; ++p)
       if (p != row_->pair) *pairs()[static_cast<std::size_t>(p)].counter = 0;
     if (frame() != 0) return;  // already face up
@@ -99,7 +99,7 @@ class WaktuCocok : public Instance {
     // Sums of frame times miss whole numbers by a hair; that hair is no second.
     lihat_waktuku = waktuku > 1e-9 ? std::ceil(waktuku - 1e-9) : 0;
     if (G.cocok == kPairs) {
-      snd::play(g, "SDBENAR");
+      snd::play(g, eng::sound<"SDBENAR">);
       G.skorcck += 1;
       G.coins += 2;
       g.room_goto_next();

@@ -29,9 +29,9 @@ class Spot : public Instance {
   }
   void on_press() override {
     image_index = 1;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
     if (presses_ == 0) {
-      snd::play(game(), "SDBENAR");
+      snd::play(game(), eng::sound<"SDBENAR">);
       G.klik_dif += 1;
     }
     set_timer(0, 1);
@@ -69,7 +69,7 @@ class DoNotTouch : public Instance {
     // The area leaves the spots free: a tap on a spot is never also a wrong tap.
     for (const char* s : kSpots)
       if (g.instance_at(g.mouse_x(), g.mouse_y(), g.object_id(s))) return;
-    snd::play(g, "SDSALAHXX");
+    snd::play(g, eng::sound<"SDSALAHXX">);
     G.nyawa_dif -= 1;
     set_timer(0, 1);
   }

@@ -124,7 +124,7 @@ class FlyButton : public Instance {
   }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
   }
   void on_timer(int n) override {
     Game& g = game();

@@ -17,7 +17,7 @@ using eng::Instance;
 
 eng::ObjId tile_id(Game& g) { return g.object_id("obj_puzzle"); }
 
-int picture_sprite(Game& g) { return spr::id(g, "spr_puzzle"); }
+int picture_sprite(Game& g) { return spr::id(g, eng::sprite<"spr_puzzle">); }
 
 void exchange(Tile& a, Tile& b) { std::swap(a.goal_index, b.goal_index); }
 
@@ -116,7 +116,7 @@ class Restart : public Instance {
   void on_press() override { image_index = 1; }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
     game().room_restart();
   }
   // A finger that slides off leaves the button up.
@@ -154,7 +154,7 @@ void Tile::on_draw() {
   g.draw_sprite_part(picture_sprite(g), picture, (goal_index % kGrid) * kPart, (goal_index / kGrid) * kPart, kPart,
                      kPart, x, y);
   g.draw_rectangle(x, y, x + kPart, y + kPart, true);
-  if (selected) g.draw_sprite(spr::id(g, "spr_mark"), 0, x, y);
+  if (selected) g.draw_sprite(spr::id(g, eng::sprite<"spr_mark">), 0, x, y);
 }
 
 void scr_progress_update(Game& g) {

@@ -177,7 +177,7 @@ class OrderHint : public Instance {
   void on_release() override {
     Game& g = game();
     image_index = 0;
-    snd::play(g, "STOMBOL");
+    snd::play(g, eng::sound<"STOMBOL">);
     if (buy_hint(g, a, 5, 5)) g.activate(g.object_id("o_arah"));
   }
   void on_draw() override {

@@ -115,7 +115,7 @@ class Rock : public Instance {
     g.set_x(g.object_id("o_peluru"), 1500);
     g.set_x(g.object_id("o_pesawat"), 1500);
     g.set_x(g.object_id("o_papan_gagal"), 215);
-    snd::play(g, "SDSALAHXX");
+    snd::play(g, eng::sound<"SDSALAHXX">);
     ObjId start = g.object_id("o_mulai_mengetik");
     g.set_x(start, 1500);
     // Parked and stopped, so a start tap's timer still running cannot bring the keys back.
@@ -137,7 +137,7 @@ class StartButton : public Instance {
   void on_press() override { image_index = 1; }
   void on_release() override {
     image_index = 0;
-    snd::play(game(), "STOMBOL");
+    snd::play(game(), eng::sound<"STOMBOL">);
     set_timer(0, kKeysAfter);
   }
   void on_timer(int n) override {
