@@ -151,6 +151,10 @@ ImageId SdlCore::upload(const Bitmap& bm) {
   return static_cast<ImageId>(images_.size()) - 1;
 }
 
+void SdlCore::release(ImageId img) {
+  if (img >= 0 && static_cast<std::size_t>(img) < images_.size()) images_[static_cast<std::size_t>(img)] = Image{};
+}
+
 void SdlCore::clear(Color c) {
   if (!drawing_) return;
   Cmd cmd;
