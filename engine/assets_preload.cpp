@@ -221,6 +221,7 @@ std::vector<int> room_sprites(const AssetDB& assets, const ObjectRegistry& objec
     if (i >= 0 && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
   };
   add(room.background.sprite);
+  for (const std::string& p : room.pictures) add(p);
   for (const RoomInstanceDesc& in : room.instances) {
     ObjId id = objects.id(in.object);
     if (id >= 0) add(objects.def(id).sprite);

@@ -2,6 +2,7 @@
 // animation between them changes nothing on screen; the frame numbers stay as described.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -50,6 +51,9 @@ TEST(SpriteImages, TheGamesTwinFramesAreOneImage) {
     ASSERT_EQ(db.sprites()[static_cast<std::size_t>(spr)].frames.size(), 2u) << name;
     EXPECT_EQ(images.get(spr, 1), images.get(spr, 0)) << name;
   }
+  // A room's own pictures are drawn ahead with its objects' sprites: the puzzle's level pictures.
+  auto ahead = eng::room_sprites(db, test::runtime().objects, *db.room("room0"));
+  EXPECT_NE(std::find(ahead.begin(), ahead.end(), db.sprite_index("spr_puzzle")), ahead.end());
   // A tile's pressed frame is a picture of its own.
   int tile = db.sprite_index("spr_tile_puzzle");
   ASSERT_GE(tile, 0);
