@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/game.hpp"
 #include "engine/raster.hpp"
@@ -41,10 +43,21 @@ SpriteImages::SpriteImages(const AssetDB& assets, Backend& backend)
     const auto& frames = assets_.sprites()[i].frames;
     slots_[i].resize(frames.size());
     same_[i].resize(frames.size());
+    // Frames compared only when a short digest of theirs agrees: sprites of a hundred pictures.
+    std::unordered_map<std::size_t, std::vector<int>> by_digest;
     for (std::size_t f = 0; f < frames.size(); ++f) {
-      std::size_t g = 0;
-      while (g < f && !(frames[g] == frames[f])) ++g;
-      same_[i][f] = static_cast<int>(g);
+      std::size_t h = frames[f].shapes.size();
+      for (const Shape& sh : frames[f].shapes)
+        h = h * 1000003u ^ (static_cast<std::size_t>(sh.kind) + std::hash<float>{}(sh.x + 3 * sh.y + 7 * sh.w + 11 * sh.h) +
+                            std::hash<std::string>{}(sh.text) + sh.points.size());
+      auto& alike = by_digest[h];
+      same_[i][f] = static_cast<int>(f);
+      for (int g : alike)
+        if (frames[static_cast<std::size_t>(g)] == frames[f]) {
+          same_[i][f] = g;
+          break;
+        }
+      if (same_[i][f] == static_cast<int>(f)) alike.push_back(static_cast<int>(f));
     }
   }
 }
