@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -423,21 +424,67 @@ void BM_DraggedMenuToFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_DraggedMenuToFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The real window (under Xvfb when there is no display), in a child process: launch to the
-// first shown frame, the longest frame until 5 s after the menu appears, then CPU of the whole
-// process over 10 s in the still menu, and peak memory.
+// The real window (under Xvfb when there is no display), in a child process, between two runs of
+// the floor (a bare window showing a full, changing frame at 30 frames a second): launch to the
+// first frame shown, peak memory after every room was entered, idle CPU of the menu and of every
+// game open on its first question, and the frames that enter each room. CPU is the process's own
+// time per frame at the room's speed, so other work on the machine falls on neither side.
 void BM_Window(benchmark::State& state) {
   bench::WindowFigures f;
-  for (auto _ : state) f = bench::measure_window();
-  if (!f.error.empty()) {
-    state.SkipWithError(f.error.c_str());
-    return;
+  bench::FloorFigures before, after;
+  for (auto _ : state) {
+    before = bench::measure_floor();
+    f = bench::measure_window();
+    after = bench::measure_floor();
   }
+  for (const std::string& e : {before.error, f.error, after.error})
+    if (!e.empty()) {
+      state.SkipWithError(e.c_str());
+      return;
+    }
+  double floor_launch = (before.first_content_ms + after.first_content_ms) / 2;
+  double floor_mem = (before.peak_memory_mb + after.peak_memory_mb) / 2;
+  double floor_cpu = f.floor_cpu_percent;
+  const std::set<std::string> scrolling{"r_duel_otak", "r_millionaire", "r_write"};
+  std::printf("\n%-46s %9s %9s %7s  %s\n", "window figure", "measured", "floor", "ratio", "goal");
+  auto row = [](const std::string& what, double v, double floor, const std::string& goal, bool ok) {
+    std::printf("%-46s %9.2f %9.2f %7.2f  %s%s\n", what.c_str(), v, floor, floor > 0 ? v / floor : 0, goal.c_str(),
+                ok ? "" : "  OVER");
+  };
+  row("launch to first picture (ms)", f.first_content_ms, floor_launch, "<= 150", f.first_content_ms <= 150);
+  row("peak memory, VmHWM (MB)", f.peak_memory_mb, floor_mem, "<= 80", f.peak_memory_mb <= 80);
+  row("sprite pictures kept at the end (MB)", f.pictures_mb, 0, "", true);
+  row("longest frame, launch to menu + 3 s (ms)", f.longest_frame_ms, f.floor_frame_ms, "<= 33",
+      f.longest_frame_ms <= 33);
+  row("floor: full changing frame, CPU (% of a core)", floor_cpu, floor_cpu, "", true);
+  double worst_scroll = 0, worst_still = 0, worst_entry = 0, menu = 0;
+  for (const bench::WindowRow& r : f.rows) {
+    if (r.kind != "idle") continue;
+    bool scrolls = scrolling.count(r.room) > 0, is_menu = r.room == "RMENU";
+    double goal = scrolls ? 1.5 * floor_cpu : is_menu ? 2 : 1.5;
+    char g[32];
+    std::snprintf(g, sizeof g, scrolls ? "<= %.2f (1.5x floor)" : "<= %.1f", goal);
+    row("idle CPU " + r.room + (scrolls ? " (scrolls)" : "") + " (%)", r.value, floor_cpu, g, r.value <= goal);
+    if (scrolls) worst_scroll = std::max(worst_scroll, r.value / floor_cpu);
+    else if (is_menu) menu = r.value;
+    else worst_still = std::max(worst_still, r.value);
+  }
+  for (const bench::WindowRow& r : f.rows) {
+    if (r.kind != "entry") continue;
+    row("first frames of " + r.room + " (ms)", r.value, f.floor_frame_ms, "<= 33", r.value <= 33);
+    worst_entry = std::max(worst_entry, r.value);
+  }
+  std::printf("\n");
   state.counters["first_content_ms"] = f.first_content_ms;
-  state.counters["longest_frame_ms"] = f.longest_frame_ms;
-  state.counters["longest_frame_no"] = static_cast<double>(f.longest_frame_no);
-  state.counters["idle_cpu_pct"] = f.idle_cpu_percent;
+  state.counters["floor_first_ms"] = floor_launch;
   state.counters["peak_mem_mb"] = f.peak_memory_mb;
+  state.counters["floor_mem_mb"] = floor_mem;
+  state.counters["menu_idle_pct"] = menu;
+  state.counters["worst_still_pct"] = worst_still;
+  state.counters["floor_cpu_pct"] = floor_cpu;
+  state.counters["worst_scroll_ratio"] = worst_scroll;
+  state.counters["worst_entry_ms"] = worst_entry;
+  state.counters["longest_frame_ms"] = f.longest_frame_ms;
 }
 BENCHMARK(BM_Window)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -445,6 +492,7 @@ BENCHMARK(BM_Window)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--window-run") return bench::window_run_main(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--floor-run") return bench::floor_run_main(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -548,7 +548,7 @@ void AssetDB::add_room_json(const std::string& text, const std::string& file) {
     r.file = file;
     std::string where = file + ": room " + q(r.name);
     if (const RoomDesc* old = room(r.name)) fail(where, "duplicate room (also in " + old->file + ")");
-    check_fields(d, {"name", "width", "height", "speed", "view", "background", "instances", "code"}, where);
+    check_fields(d, {"name", "width", "height", "speed", "view", "background", "instances", "code", "pictures"}, where);
     r.width = size_value(d, "width", where);
     r.height = size_value(d, "height", where);
     if (const json* sp = field(d, "speed")) r.speed = int_value(*sp, "speed", where, 1, 240);
@@ -598,6 +598,10 @@ void AssetDB::add_room_json(const std::string& text, const std::string& file) {
       }
     }
     r.code = opt_str(d, "code", "", where);
+    if (const json* p = field(d, "pictures")) {
+      if (!p->is_array()) fail(where, "\"pictures\" must be a list of sprite names");
+      for (const json& n : *p) r.pictures.push_back(str_value(n, "pictures", where));
+    }
   } catch (const json::exception& e) {
     fail(file, json_error_text(e));
   }
@@ -711,6 +715,10 @@ void AssetDB::check_references() const {
     if (!r.background.sprite.empty() && !sprite(r.background.sprite))
       throw AssetError(r.file + ": room " + q(r.name) + ": background sprite " + q(r.background.sprite) +
                        " is not described in any sprite file");
+  for (const auto& r : rooms_)
+    for (const std::string& p : r.pictures)
+      if (!sprite(p))
+        throw AssetError(r.file + ": room " + q(r.name) + ": picture " + q(p) + " is not described in any sprite file");
   for (const auto& s : sprites_)
     for (std::size_t f = 0; f < s.frames.size(); ++f)
       for (const auto& sh : s.frames[f].shapes)

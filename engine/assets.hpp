@@ -94,6 +94,8 @@ struct RoomDesc {
   BackgroundDesc background;
   std::vector<RoomInstanceDesc> instances;  // creation order
   std::string code;  // name of a registered room-code function, or empty
+  // Sprites the room's objects draw beyond their own (a level's picture): drawn ahead with the rest.
+  std::vector<std::string> pictures;
   std::string file;
 };
 

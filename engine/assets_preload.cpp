@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/game.hpp"
 #include "engine/raster.hpp"
@@ -12,10 +13,11 @@ namespace {
 
 // A sprite of many frames is a set of pictures, one per level: each is drawn when its level comes.
 constexpr std::size_t kMaxPreloadFrames = 16;
-constexpr std::size_t kMaxWaiting = 3;
-// Ahead of time no more than this is drawn (as the backend keeps it, four bytes a pixel); rooms
-// past it draw their sprites on first use.
-constexpr std::size_t kPreloadBytes = std::size_t{40} << 20;
+// Finished pictures waiting for their upload, at most (a whole-screen background is 1.5 MB).
+constexpr std::size_t kMaxWaitingBytes = std::size_t{6} << 20;
+// Pictures kept (as the backend keeps them, four bytes a pixel) before those of rooms left long
+// ago are freed: the menu, a game's rooms and their pictures fit.
+constexpr std::size_t kKeptBytes = std::size_t{20} << 20;
 
 // Size and pixels, eight bytes at a time.
 std::uint64_t pixel_hash(const Bitmap& bm) {
@@ -33,17 +35,29 @@ std::uint64_t pixel_hash(const Bitmap& bm) {
 
 }  // namespace
 
-SpriteImages::SpriteImages(const AssetDB& assets, Backend& backend) : assets_(assets), backend_(backend) {
+SpriteImages::SpriteImages(const AssetDB& assets, Backend& backend)
+    : assets_(assets), backend_(backend), budget_(kKeptBytes) {
   slots_.resize(assets_.sprites().size());
   same_.resize(slots_.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const auto& frames = assets_.sprites()[i].frames;
     slots_[i].resize(frames.size());
     same_[i].resize(frames.size());
+    // Frames compared only when a short digest of theirs agrees: sprites of a hundred pictures.
+    std::unordered_map<std::size_t, std::vector<int>> by_digest;
     for (std::size_t f = 0; f < frames.size(); ++f) {
-      std::size_t g = 0;
-      while (g < f && !(frames[g] == frames[f])) ++g;
-      same_[i][f] = static_cast<int>(g);
+      std::size_t h = frames[f].shapes.size();
+      for (const Shape& sh : frames[f].shapes)
+        h = h * 1000003u ^ (static_cast<std::size_t>(sh.kind) + std::hash<float>{}(sh.x + 3 * sh.y + 7 * sh.w + 11 * sh.h) +
+                            std::hash<std::string>{}(sh.text) + sh.points.size());
+      auto& alike = by_digest[h];
+      same_[i][f] = static_cast<int>(f);
+      for (int g : alike)
+        if (frames[static_cast<std::size_t>(g)] == frames[f]) {
+          same_[i][f] = g;
+          break;
+        }
+      if (same_[i][f] == static_cast<int>(f)) alike.push_back(static_cast<int>(f));
     }
   }
 }
@@ -54,10 +68,11 @@ SpriteImages::~SpriteImages() {
     stop_ = true;
   }
   cv_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& t : workers_) t.join();
 }
 
 ImageId SpriteImages::upload(int spr, Slot& s) {
+  if (s.state == State::Done) waiting_bytes_ -= std::min(waiting_bytes_, s.bm.px.size());
   // Frames described apart may still draw the same pixels (a shape that adds nothing): such a
   // frame takes the image already made.
   auto& frames = slots_[static_cast<std::size_t>(spr)];
@@ -70,6 +85,7 @@ ImageId SpriteImages::upload(int spr, Slot& s) {
       return s.id;
     }
   s.id = backend_.upload(s.bm);
+  bytes_ += s.bm.px.size();
   s.bm = Bitmap{};
   s.state = State::Uploaded;
   return s.id;
@@ -78,6 +94,7 @@ ImageId SpriteImages::upload(int spr, Slot& s) {
 ImageId SpriteImages::get(int spr, int frame) {
   std::unique_lock<std::mutex> lock(m_);
   Slot& s = slot(spr, frame);
+  s.used = std::max(s.used, room_);
   if (s.state == State::Uploaded) return s.id;
   cv_.wait(lock, [&] { return s.state != State::Working; });  // the background has it in hand
   if (s.state == State::Done) return upload(spr, s);
@@ -90,31 +107,89 @@ ImageId SpriteImages::get(int spr, int frame) {
   return upload(spr, s);
 }
 
-void SpriteImages::preload_rooms(const ObjectRegistry& objects, int first_room) {
-  std::vector<const RoomDesc*> rooms;
-  if (first_room >= 0 && first_room < static_cast<int>(assets_.rooms().size()))
-    rooms.push_back(&assets_.rooms()[static_cast<std::size_t>(first_room)]);
-  for (const std::string& name : assets_.room_order())
-    if (const RoomDesc* r = assets_.room(name); r && (rooms.empty() || r != rooms.front())) rooms.push_back(r);
-  std::set<int> seen;
-  std::size_t bytes = 0;
+void SpriteImages::prepare(const ObjectRegistry& objects, const RoomDesc& room, bool urgent) {
   std::lock_guard<std::mutex> lock(m_);
-  for (const RoomDesc* r : rooms)
-    for (int spr : room_sprites(assets_, objects, *r)) {
-      if (!seen.insert(spr).second) continue;
-      auto& frames = slots_[static_cast<std::size_t>(spr)];
-      const SpriteDesc& d = assets_.sprites()[static_cast<std::size_t>(spr)];
-      std::size_t size = std::size_t{4} * static_cast<std::size_t>(std::max(d.w, 0)) * static_cast<std::size_t>(std::max(d.h, 0)) * frames.size();
-      if (frames.size() > kMaxPreloadFrames || bytes + size > kPreloadBytes) continue;
-      bytes += size;
-      for (std::size_t f = 0; f < frames.size(); ++f)
-        if (frames[f].state == State::None && same_[static_cast<std::size_t>(spr)][f] == static_cast<int>(f)) {
-          frames[f].state = State::Queued;
-          queue_.emplace_back(spr, static_cast<int>(f));
-        }
+  std::vector<std::pair<int, int>> wanted;
+  for (int spr : room_sprites(assets_, objects, room)) {
+    auto& frames = slots_[static_cast<std::size_t>(spr)];
+    if (frames.size() > kMaxPreloadFrames) continue;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      if (same_[static_cast<std::size_t>(spr)][f] != static_cast<int>(f)) continue;
+      Slot& s = frames[f];
+      // Kept through the entry: counted as the next room's.
+      if (urgent) s.used = std::max(s.used, room_ + 1);
+      if (s.state == State::None || (urgent && s.state == State::Queued)) {
+        s.state = State::Queued;
+        wanted.emplace_back(spr, static_cast<int>(f));
+      }
     }
-  if (!queue_.empty() && !worker_.joinable()) worker_ = std::thread([this] { work(); });
+  }
+  if (urgent) queue_.insert(queue_.begin(), wanted.begin(), wanted.end());
+  else queue_.insert(queue_.end(), wanted.begin(), wanted.end());
+  // A few threads, each drawing a picture of its own (a room's dozens of pictures in a fraction
+  // of the tile's delay).
+  if (!queue_.empty() && workers_.empty()) {
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+  }
   cv_.notify_all();
+}
+
+bool SpriteImages::ready(const ObjectRegistry& objects, const RoomDesc& room) const {
+  std::lock_guard<std::mutex> lock(m_);
+  for (int spr : room_sprites(assets_, objects, room)) {
+    const auto& frames = slots_[static_cast<std::size_t>(spr)];
+    if (frames.size() > kMaxPreloadFrames) continue;
+    for (const Slot& s : frames)
+      if (&s == &frames[static_cast<std::size_t>(same_[static_cast<std::size_t>(spr)][static_cast<std::size_t>(&s - frames.data())])] &&
+          s.state != State::Done && s.state != State::Uploaded)
+        return false;
+  }
+  return true;
+}
+
+void SpriteImages::room_entered() {
+  std::lock_guard<std::mutex> lock(m_);
+  ++room_;
+}
+
+std::size_t SpriteImages::kept_bytes() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return bytes_;
+}
+
+// Oldest rooms' pictures first; nothing the current or the last room drew, nothing on its way.
+void SpriteImages::evict() {
+  if (bytes_ <= budget_) return;
+  struct Old {
+    std::uint64_t used;
+    ImageId id;
+    std::size_t bytes;
+  };
+  std::vector<Old> old;
+  for (std::size_t spr = 0; spr < slots_.size(); ++spr)
+    for (std::size_t f = 0; f < slots_[spr].size(); ++f) {
+      const Slot& s = slots_[spr][f];
+      const SpriteDesc& d = assets_.sprites()[spr];
+      if (s.state == State::Uploaded && s.used + 1 < room_ && s.id >= 0)
+        old.push_back({s.used, s.id, std::size_t{4} * static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h)});
+    }
+  std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.used < b.used; });
+  std::vector<ImageId> freed;
+  for (const Old& o : old) {
+    if (bytes_ <= budget_) break;
+    if (std::find(freed.begin(), freed.end(), o.id) != freed.end()) continue;  // a shared image
+    freed.push_back(o.id);
+    bytes_ -= std::min(bytes_, o.bytes);
+  }
+  if (freed.empty()) return;
+  for (auto& frames : slots_)
+    for (Slot& s : frames)
+      if (s.state == State::Uploaded && std::find(freed.begin(), freed.end(), s.id) != freed.end()) {
+        s.state = State::None;
+        s.id = -1;
+      }
+  for (ImageId id : freed) backend_.release(id);
 }
 
 void SpriteImages::collect(std::chrono::microseconds budget) {
@@ -126,14 +201,15 @@ void SpriteImages::collect(std::chrono::microseconds budget) {
     Slot& s = slot(spr, frame);
     if (s.state == State::Done) upload(spr, s);
   }
+  evict();
   cv_.notify_all();
 }
 
 void SpriteImages::work() {
   std::unique_lock<std::mutex> lock(m_);
   for (;;) {
-    // Finished frames wait as bitmaps until uploaded: only a few at a time, to bound memory.
-    cv_.wait(lock, [&] { return stop_ || (!queue_.empty() && done_.size() < kMaxWaiting); });
+    // Finished frames wait as bitmaps until uploaded: only so many bytes, to bound memory.
+    cv_.wait(lock, [&] { return stop_ || (!queue_.empty() && waiting_bytes_ < kMaxWaitingBytes); });
     if (stop_) return;
     auto [spr, frame] = queue_.front();
     queue_.pop_front();
@@ -145,6 +221,7 @@ void SpriteImages::work() {
     lock.lock();
     s.bm = std::move(bm);
     s.state = State::Done;
+    waiting_bytes_ += s.bm.px.size();
     done_.emplace_back(spr, frame);
     cv_.notify_all();
   }
@@ -157,6 +234,7 @@ std::vector<int> room_sprites(const AssetDB& assets, const ObjectRegistry& objec
     if (i >= 0 && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
   };
   add(room.background.sprite);
+  for (const std::string& p : room.pictures) add(p);
   for (const RoomInstanceDesc& in : room.instances) {
     ObjId id = objects.id(in.object);
     if (id >= 0) add(objects.def(id).sprite);

@@ -59,6 +59,8 @@ class Backend : public GlyphSource {
   }
 
   virtual ImageId upload(const Bitmap& bm) = 0;
+  // Frees an uploaded image; its id is never handed out again and drawing it draws nothing.
+  virtual void release(ImageId) {}
   virtual void clear(Color c) = 0;
   virtual void fill_rect(float x, float y, float w, float h, Color c, float alpha) = 0;
   // Draws the part (sx,sy,sw,sh) of an image into (dx,dy,dw,dh), rotated about its own origin.

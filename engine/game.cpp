@@ -118,8 +118,16 @@ void Game::start() {
   log_.set_frame(0);
   // A crash in the middle of a save leaves its temporary file behind; the save itself is whole.
   if (!opts_.save_dir.empty()) ini::remove_stale_temps(opts_.save_dir);
-  // In real time a sprite drawn on first use would hold up its frame: draw them beforehand.
-  if (!opts_.headless) sprite_images_.preload_rooms(objects_, ix);
+  // In real time a sprite drawn on first use would hold up its frame: the first room's are drawn
+  // beforehand, then each room's next ones while it runs.
+  if (!opts_.headless) {
+    sprite_images_.prepare(objects_, assets_.rooms()[static_cast<std::size_t>(ix)], true);
+    // The start-up rooms pass quickly: the two after the first are on their way at once.
+    const auto& order = assets_.room_order();
+    auto at = std::find(order.begin(), order.end(), assets_.rooms()[static_cast<std::size_t>(ix)].name);
+    for (int k = 0; k < 2 && at != order.end() && ++at != order.end(); ++k)
+      if (const RoomDesc* r = assets_.room(*at)) sprite_images_.prepare(objects_, *r, false);
+  }
   enter_room(ix);
 }
 
@@ -147,6 +155,13 @@ void Game::enter_room(int ix) {
   bg_hspeed_ = room_->background.hspeed;
   bg_vspeed_ = room_->background.vspeed;
   log_event("room", room_->name);
+  if (!opts_.headless) {
+    sprite_images_.room_entered();
+    const auto& order = assets_.room_order();
+    auto at = std::find(order.begin(), order.end(), room_->name);
+    if (at != order.end() && at + 1 != order.end())
+      if (const RoomDesc* next = assets_.room(*(at + 1))) sprite_images_.prepare(objects_, *next, false);
+  }
   for (const auto& d : room_->instances) instance_create(d.x, d.y, d.object);
   if (!room_->code.empty())
     if (auto* fn = objects_.room_code(room_->code)) (*fn)(*this);
@@ -271,6 +286,29 @@ void Game::room_goto_previous() {
   const auto& order = assets_.room_order();
   for (std::size_t i = 1; i < order.size(); ++i)
     if (order[i] == room_->name) return room_goto(order[i - 1]);
+}
+
+void Game::prepare_room(std::string_view name) { prepare_room(assets_.room_index(std::string(name))); }
+
+void Game::prepare_room(int ix) {
+  if (ix >= 0 && ix < static_cast<int>(assets_.rooms().size()) && !opts_.headless)
+    sprite_images_.prepare(objects_, assets_.rooms()[static_cast<std::size_t>(ix)], true);
+}
+
+bool Game::room_pictures_ready(std::string_view name) const {
+  const RoomDesc* r = assets_.room(std::string(name));
+  return r && sprite_images_.ready(objects_, *r);
+}
+
+int Game::room_change_in(const std::function<void()>& fn) {
+  int pending = pending_room_;
+  bool restart = pending_restart_;
+  pending_room_ = -1;
+  fn();
+  int ix = pending_room_;
+  pending_room_ = pending;
+  pending_restart_ = restart;
+  return ix;
 }
 
 void Game::room_restart() {

@@ -218,6 +218,17 @@ class Game {
   double background_hspeed() const { return bg_hspeed_; }
   double background_vspeed() const { return bg_vspeed_; }
   bool room_change_pending() const { return pending_room_ >= 0 || pending_restart_; }
+  // Starts drawing what a room shows on entry, ahead of a change to it (a tile's delay). In a
+  // window only; headless runs draw on first use.
+  void prepare_room(std::string_view name);
+  void prepare_room(int room_index);
+  // The room `fn` asks to change to (-1 for none), with that change taken back: what a tap would
+  // lead to. Whatever else `fn` changes is the caller's to take back.
+  int room_change_in(const std::function<void()>& fn);
+  // Whether the pictures `room` shows on entry are drawn.
+  bool room_pictures_ready(std::string_view room) const;
+  // The sprite pictures kept for drawing, in bytes.
+  std::size_t kept_picture_bytes() const { return sprite_images_.kept_bytes(); }
 
   // ---- instances
   ObjId object_id(std::string_view name) const { return objects_.id(name); }

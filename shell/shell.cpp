@@ -331,7 +331,10 @@ class MenuTile : public Instance {
   void on_release() override {
     if (row_->on_release) row_->on_release(game());
     image_index = 0;
-    if ((!row_->drag_rule || G.klik_geser < 200) && finger_stayed(game())) set_timer(0, 15);
+    if ((!row_->drag_rule || G.klik_geser < 200) && finger_stayed(game())) {
+      set_timer(0, 15);
+      prepare_room();
+    }
     if (row_->drag_rule) G.geser = 0;
   }
   void on_global_release() override {
@@ -347,6 +350,16 @@ class MenuTile : public Instance {
   }
 
  private:
+  // The room the start will enter is drawn during the delay: the start is tried on a copy of the
+  // state and taken back.
+  void prepare_room() {
+    if (!row_->start || game().options().headless) return;
+    State kept = G;
+    int room = game().room_change_in([&] { row_->start(game()); });
+    G = std::move(kept);
+    game().prepare_room(room);
+  }
+
   const TileRow* row_;
 };
 

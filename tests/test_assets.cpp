@@ -272,6 +272,11 @@ TEST(AssetLoad, CrossReferencesAreChecked) {
        },
        "rooms/a.json", "room \"r_a\": background sprite \"spr_no\""},
       {[&](eng::AssetDB& db) {
+         db.add_room_json(R"({"name": "r_a", "width": 10, "height": 10, "pictures": ["spr_no"]})", "rooms/a.json");
+         db.set_room_order_json(R"(["r_a"])", "order.json");
+       },
+       "rooms/a.json", "room \"r_a\": picture \"spr_no\" is not described in any sprite file"},
+      {[&](eng::AssetDB& db) {
          base(db);
          db.set_room_order_json(R"(["r_a", "r_b"])", "order.json");
          db.add_sprites_json(R"([{"name": "spr_t", "w": 4, "h": 4,

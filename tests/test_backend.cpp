@@ -531,7 +531,10 @@ TEST(HeadlessBackend, RedrawingOnlyWhatChangedMatchesAFullRedraw) {
     for (int x = 0; x < 6; ++x) dot.at(x, y)[0] = 200, dot.at(x, y)[3] = 160;  // translucent red
   struct Step {
     float box_x, dot_x, angle;
-  } steps[] = {{10, 50, 0}, {10, 50, 0}, {30, 50, 0}, {30, 70, 30}, {30, 70, 0}, {5, 5, 0}};
+  } steps[] = {{10, 50, 0},   {10, 50, 0},     {30, 50, 0},     {30, 70, 30},   {30, 70, 0},
+               // Moves within a pixel (the same pixels) and across one, plain and stretched.
+               {30.6f, 70.5f, 0}, {30.9f, 70.9f, 0}, {31.2f, 71.3f, 0}, {31.2f, 71.3f, 30}, {31.7f, 71.3f, 30},
+               {5, 5, 0}};
   auto draw = [&](eng::Backend& b, eng::ImageId img, const Step& s) {
     b.begin_frame(120, 100, true);
     b.clear(kWhite);

@@ -91,10 +91,16 @@ void merge_rects(std::vector<SDL_Rect>& rs) {
 std::runtime_error sdl_error(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
 
 bool SdlCore::Cmd::operator==(const Cmd& o) const {
-  return kind == o.kind && serial == o.serial && mode == o.mode && src.x == o.src.x && src.y == o.src.y &&
-         src.w == o.src.w && src.h == o.src.h && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
-         dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
-         color.a == o.color.a && angle == o.angle && pivot.x == o.pivot.x && pivot.y == o.pivot.y && flip == o.flip;
+  bool same = kind == o.kind && serial == o.serial && mode == o.mode && src.x == o.src.x && src.y == o.src.y &&
+              src.w == o.src.w && src.h == o.src.h && color.r == o.color.r && color.g == o.color.g &&
+              color.b == o.color.b && color.a == o.color.a && angle == o.angle && flip == o.flip;
+  if (!same) return false;
+  // Unrotated, the software renderer places an operation on its whole-pixel rectangle: a
+  // background that scrolls by half a pixel a frame draws the same pixels every other frame.
+  if (angle == 0 && flip == 0)
+    return at.x == o.at.x && at.y == o.at.y && at.w == o.at.w && at.h == o.at.h;
+  return dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && pivot.x == o.pivot.x &&
+         pivot.y == o.pivot.y;
 }
 
 bool save_png_file(SDL_Surface* s, const std::string& path) {
@@ -190,6 +196,10 @@ ImageId SdlCore::upload(const Bitmap& bm) {
   im.w = bm.w, im.h = bm.h;
   images_.push_back(std::move(im));
   return static_cast<ImageId>(images_.size()) - 1;
+}
+
+void SdlCore::release(ImageId img) {
+  if (img >= 0 && static_cast<std::size_t>(img) < images_.size()) images_[static_cast<std::size_t>(img)] = Image{};
 }
 
 void SdlCore::clear(Color c) {

@@ -48,6 +48,7 @@ class SdlCore : public Backend {
   void init_assets(const AssetDB& assets) override;
   bool drawing() const override { return drawing_; }
   ImageId upload(const Bitmap& bm) override;
+  void release(ImageId img) override;
   void clear(Color c) override;
   void fill_rect(float x, float y, float w, float h, Color c, float alpha) override;
   void draw_image(ImageId img, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
