@@ -449,7 +449,8 @@ Row crossword_row() {
 // ---------------------------------------------------------------- word arrangement
 
 Row susun_row() {
-  test::runtime();  // the rows read the level table
+  // The rows read the level table; only it, as every test process makes the rows at its start.
+  susun::load_content(std::filesystem::path(TEKA_SOURCE_DIR) / "content");
   auto enter_level = [](Harness& h, int level) {
     h.g().skorsk = level;
     h.game().room_goto(susun::kPlayRoom);

@@ -275,7 +275,7 @@ def sprite_text(frames, levels):
                      "content/src/hitung.json. Legend emoji are centred above y " + str(LEGEND_LINE) + ", field emoji below it",
                 "name": "spr_hitung_gambar", "w": W, "h": H, "origin": [0, 0], "base": BASE,
                 "frames": [{"_": f"level {lv}", "shapes": shapes} for lv, shapes in zip(levels, frames)]}
-    room = {"_": "Hitung Gambar play room: header (coin display at left), picture frame, hint strip, dark answer box, keyboard tray",
+    room = {"_": "Hitung Gambar play room: header (coin display at left), picture frame, dark hint strip (its hint is drawn white), dark answer box, keyboard tray",
             "name": "spr_bg_hitung_tall", "w": 480, "h": RH, "origin": [0, 0], "shapes": background()}
     return sprite_file_text([pictures, room])
 
