@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the code-riddle game ("Tebak Kode") from content/src/kode.json:
 
-    content/kode.json          the level table: answer, story line, both hints
+    content/kode.json          the level table: answer, story line, both hints, and "also" (further
+                               accepted answers) where the riddle has one
     assets/sprites/kode.json   the chat panel (frame 0 empty, frames 5k-4..5k riddle k with 1..5
                                messages), the right/wrong pictures, the clear button, the room
                                background
@@ -186,6 +187,8 @@ def write_table(riddles):
     for i, r in enumerate(riddles, 1):
         h1, h2 = hints(i, r["answer"])
         row = {"answer": r["answer"], "question": r["story"], "hint1": h1, "hint2": h2}
+        if r.get("also"):
+            row["also"] = r["also"]
         lines.append(" " + json.dumps(row, ensure_ascii=False))
     with open(OUT_TABLE, "w", encoding="utf-8") as f:
         f.write('{"rows": [\n' + ",\n".join(lines) + "\n]}\n")
