@@ -28,7 +28,7 @@
 namespace bench {
 namespace {
 
-constexpr double kAfterMenuS = 3, kMenuIdleS = 5, kSettleS = 1.5, kIdleS = 2, kFloorS = 3;
+constexpr double kAfterMenuS = 3, kMenuIdleS = 5, kSettleS = 3.5, kIdleS = 2, kFloorS = 3;
 // The window is as large as the display allows: on this screen, the phone's 595×993.
 constexpr const char* kScreen = "1920x1080x24";
 

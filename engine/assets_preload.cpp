@@ -1,6 +1,8 @@
 #include "engine/assets_preload.hpp"
 
 #include <algorithm>
+#include <malloc.h>
+
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -14,10 +16,10 @@ namespace {
 // A sprite of many frames is a set of pictures, one per level: each is drawn when its level comes.
 constexpr std::size_t kMaxPreloadFrames = 16;
 // Finished pictures waiting for their upload, at most (a whole-screen background is 1.5 MB).
-constexpr std::size_t kMaxWaitingBytes = std::size_t{6} << 20;
+constexpr std::size_t kMaxWaitingBytes = std::size_t{3} << 20;
 // Pictures kept (as the backend keeps them, four bytes a pixel) before those of rooms left long
 // ago are freed: the menu, a game's rooms and their pictures fit.
-constexpr std::size_t kKeptBytes = std::size_t{20} << 20;
+constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 
 // Size and pixels, eight bytes at a time.
 std::uint64_t pixel_hash(const Bitmap& bm) {
@@ -37,6 +39,10 @@ std::uint64_t pixel_hash(const Bitmap& bm) {
 
 SpriteImages::SpriteImages(const AssetDB& assets, Backend& backend)
     : assets_(assets), backend_(backend), budget_(kKeptBytes) {
+  // Pictures are drawn into large buffers, on several threads: with the allocator's own moving
+  // threshold, freed ones would stay in its pools and hold the peak; mapped apiece, they go back.
+  static const bool mapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+  (void)mapped;
   slots_.resize(assets_.sprites().size());
   same_.resize(slots_.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -129,7 +135,7 @@ void SpriteImages::prepare(const ObjectRegistry& objects, const RoomDesc& room, 
   // A few threads, each drawing a picture of its own (a room's dozens of pictures in a fraction
   // of the tile's delay).
   if (!queue_.empty() && workers_.empty()) {
-    unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
   }
   cv_.notify_all();

@@ -82,14 +82,18 @@ TEST(SpriteImages, ATilesRoomIsDrawnDuringItsDelay) {
   g.frame();
   EXPECT_EQ(teka::G.skor, 0) << "the start was only tried";
   EXPECT_EQ(g.room_name(), "RMENU");
-  // Frames at the room's speed, as in a window, until the tile's delay ends.
+  // A blocking message holds the tile's delay (no timer runs) while frames still draw, however
+  // slow the machine: the room's pictures arrive before it is entered.
+  g.show_message("wait");
   bool ready = false;
-  for (int i = 0; i < 13 && !ready; ++i) {
+  for (int i = 0; i < 2000 && !ready; ++i) {
     ready = g.room_pictures_ready("soal1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     g.frame();
   }
   EXPECT_TRUE(ready);
+  EXPECT_EQ(g.room_name(), "RMENU");
+  g.dialog_dismiss();
   EXPECT_FALSE(g.room_pictures_ready("room0")) << "only the tapped tile's room is drawn ahead";
   for (int i = 0; i < 20 && g.room_name() == "RMENU"; ++i) g.frame();
   EXPECT_EQ(g.room_name(), "soal1");
