@@ -142,6 +142,8 @@ struct GameOptions {
   bool headless = true;
   Platform platform = Platform::Desktop;
   std::string start_room;  // empty = the first room in room order
+  // The real clock behind delta_time() outside headless runs; empty = std::chrono::steady_clock.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 struct Dialog {
@@ -344,6 +346,9 @@ class Game {
 
   // Seconds the last frame took: 1/room speed in headless runs, so runs repeat exactly.
   double delta_time() const { return delta_; }
+  // The next frame's real time starts afresh (1/room speed): time spent with the frame loop
+  // paused is no game time.
+  void restart_clock() { last_frame_at_ = {}; }
   double game_time() const { return time_; }
 
   // ---- platform
