@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "app/runner.hpp"
 #include "engine/utf8.hpp"
@@ -251,6 +252,36 @@ TEST(Keys, WheelScrollsTheMenuAsADrag) {
   open_typed_game(typed);
   typed.wheel(300);
   EXPECT_EQ(typed.game().view_y(), 0);
+}
+
+// A run's script keys and wheel go through the same router as the window's.
+TEST(Keys, ScriptedKeysSolveALevelAndTheWheelScrolls) {
+  auto run = [](const std::string& text, std::int64_t frames, const std::function<void(eng::Game&)>& check) {
+    test::TempDir save;
+    teka::reset_globals();
+    eng::GameOptions go;
+    go.save_dir = save.path;
+    go.seed = 2;
+    eng::Game g(test::headless_backend(), test::runtime().assets, test::runtime().objects, go);
+    g.start();
+    teka::CliOptions o;
+    o.frames = frames;
+    ASSERT_EQ(teka::run_frames(g, test::headless_backend(), o, eng::parse_script(text, "keys.txt")), 0);
+    check(g);
+  };
+  run("45 wheel 300\n46 wheel -50\n", 46, [](eng::Game& g) { EXPECT_EQ(g.view_y(), 250); });
+
+  const teka::TypedGame& vorn = *teka::typed_game("vorn");
+  const std::string answer = vorn.table->row(1)->answer;
+  std::string text = "50 tap o_main_vorn\n";
+  int f = 90;
+  for (char c : answer) text += std::to_string(f += 3) + " key " + (c == ' ' ? "SPACE" : std::string(1, c)) + "\n";
+  text += std::to_string(f + 3) + " key ENTER\n";
+  run(text, f + 2, [&](eng::Game& g) {
+    EXPECT_EQ(g.room_name(), vorn.play_room);
+    EXPECT_EQ(teka::G.isi, answer);
+  });
+  run(text, f + 400, [&](eng::Game&) { EXPECT_EQ(*vorn.level, 2); });
 }
 
 // A window that loses focus: events and the clock of the frame loop, as the window gives them.
