@@ -90,7 +90,7 @@ void play_crossword(Fingers& f) {
     if (f.interrupted(room) || !f.tap("O_KOTAK_" + std::to_string(n))) return;
     f.step(2);
     for (char c : maybe_short(f, box->word))
-      if (f.interrupted(room) || !f.tap(c == 'A' ? "AA" : c == 'X' ? "X_X" : std::string("X") + c)) return;
+      if (f.interrupted(room) || !f.tap(tts::key_name(c))) return;
     if (f.interrupted(room) || !f.tap("ook")) return;
     f.step(11);
   }
@@ -317,6 +317,8 @@ constexpr TypedKeeper kTypedKeepers[] = {
     {"masakan", "Tebak Masakan", "oglobalskor_masakan", "mskn.ini", false},
 };
 
+constexpr const char* kEraser = "o_penghapus_write";  // the answer keyboard's delete key
+
 GameRow typed_row(const TypedKeeper& k) {
   const TypedGame* t = typed_game(k.key);
   GameRow r;
@@ -334,6 +336,8 @@ GameRow typed_row(const TypedKeeper& k) {
   r.tables = {TableNeed{t->content_file, t->last, [t] { return rows_of(t->table); }}};
   r.play = [t](Fingers& f) { play_typed(f, *t); };
   r.done_score = t->last + 1;
+  r.enter = t->check_obj;
+  r.erase = kEraser;
   return r;
 }
 
@@ -351,6 +355,13 @@ std::vector<GameRow> make_games() {
   });
   r.levels = tts::kPuzzles; r.rooms = numbered("", "soal", 1, tts::kPuzzles);
   r.play = play_crossword; r.play_chance = 0.1; r.done_score = tts::kPuzzles + 1;
+  // Its own keys; a digit picks the clue box of that number.
+  r.key_of = [](char c) {
+    if (c >= 'A' && c <= 'Z') return tts::key_name(c);
+    if (c >= '1' && c < '1' + tts::kBoxes) return "O_KOTAK_" + std::string(1, c);
+    return std::string();
+  };
+  r.enter = "ook"; r.erase = "Openghapus";
   add(r);
 
   r = {};
@@ -359,6 +370,7 @@ std::vector<GameRow> make_games() {
   r.levels = kinrow::kLevels; r.rooms = {"r_kinrow"};
   r.tables = {table("kinrow.json", kinrow::kLevels, survey_table)};
   r.play = play_survey; r.play_chance = 0.08; r.done_score = kinrow::kLevels + 1;
+  r.enter = "ook_new"; r.erase = kEraser;
   add(r);
 
   // The choice quizzes and the duel start over after their last level.
@@ -371,6 +383,8 @@ std::vector<GameRow> make_games() {
   r.levels = 40; r.rooms = {"r_millionaire"};
   r.tables = {table("millionaire.json", 40, [] { return choice::millionaire_table().table; })};
   r.play = play_millionaire; r.play_chance = 0.1; r.done_score = 1;
+  r.enter = "o_cek_gandam";
+  r.choices = {{'A', "O_A_Millionaire"}, {'B', "O_B_Millionaire"}, {'C', "O_C_Millionaire"}, {'D', "O_D_Millionaire"}};
   add(r);
 
   r = {};
@@ -379,6 +393,8 @@ std::vector<GameRow> make_games() {
   r.levels = 40; r.rooms = {"r_cermat"};
   r.tables = {table("cermat.json", 40, [] { return choice::cermat_table().table; })};
   r.play = play_cermat; r.play_chance = 0.1; r.done_score = 1;
+  r.enter = "o_cek_cermat";
+  r.choices = {{'A', "aaaau"}, {'B', "bbbbu"}, {'C', "ccccu"}, {'D', "ddddu"}};
   add(r);
 
   r = {};
@@ -388,6 +404,7 @@ std::vector<GameRow> make_games() {
   r.levels = 40; r.rooms = {"r_benar_salah"};
   r.tables = {table("benarsalah.json", 40, [] { return choice::benarsalah_table().table; })};
   r.play = play_benarsalah; r.play_chance = 0.1; r.done_score = 1;
+  r.choices = {{'B', "o_tomb_benar"}, {'S', "o_tomb_salah"}};  // Benar, Salah
   add(r);
 
   r = {};
@@ -400,6 +417,7 @@ std::vector<GameRow> make_games() {
   r.tables = {table(duel::content_file(1), duel::kQuestions, [] { return duel::table(1); }),
               table(duel::content_file(2), duel::kQuestions, [] { return duel::table(2); })};
   r.play = play_duel; r.play_chance = 0.05; r.ends_in_menu = false; r.done_score = 1;
+  r.choices = {{'A', "aaaa"}, {'B', "bbbb"}, {'C', "cccc"}, {'D', "dddd"}};
   add(r);
 
   r = {};
@@ -411,6 +429,7 @@ std::vector<GameRow> make_games() {
   r.levels = susun::kLevels; r.rooms = {susun::kPlayRoom};
   r.tables = {table(susun::kContentFile, susun::kLevels, susun::table)};
   r.play = play_susun; r.done_score = susun::kLevels + 1;
+  for (char c : std::string("ABCDEF")) r.choices.emplace_back(c, std::string("o_rxyz_") + c);  // its lettered pieces
   add(r);
 
   r = {};
@@ -430,6 +449,7 @@ std::vector<GameRow> make_games() {
   r.levels = typing::kPhrases; r.rooms = {typing::kPlayRoom};
   r.tables = {table(typing::kContentFile, typing::kPhrases, typing::table)};
   r.play = play_typing; r.play_chance = 0.1; r.done_score = typing::kPhrases;  // the saved phrase stops at the last
+  r.enter = "o_mulai_mengetik"; r.erase = kEraser;
   add(r);
 
   r = {};
@@ -445,6 +465,7 @@ std::vector<GameRow> make_games() {
   r.levels = 4; r.rooms = numbered("", "room", 45, 48);
   r.tables = {table("flappy.json", 12, flappy_table)};  // three gates a level
   r.play = play_flappy; r.play_chance = 0.2; r.done_score = 5;  // the plane sinks
+  r.arrows = {"o_kiri", "o_lompat", "o_kanan"};
   add(r);
 
   r = {};

@@ -1,8 +1,10 @@
 #pragma once
 // The list of games: one row per game, from which the score keepers, the start-up checks of the
 // level tables and the tests' and monkey's right plays all follow. A new game is one row here.
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game.hpp"
@@ -38,6 +40,9 @@ struct TableNeed {
   std::function<int()> found;       // rows loaded, -1 when the table is not loaded
 };
 
+// Keys of the answer keyboard.
+std::string key_object(char c);
+
 struct GameRow {
   std::string key;    // short name in tests, e.g. "TL"
   std::string title;  // as the menu shows it
@@ -52,6 +57,14 @@ struct GameRow {
   double play_chance = 0.06;  // the monkey's chance per event of playing right
   bool ends_in_menu = true;   // after the last level the game returns to the menu
   double done_score = 0;      // what the score file holds once every level is solved
+  // The desktop keyboard in the play rooms (app/keys.cpp); each names objects the key taps.
+  std::function<std::string(char)> key_of = key_object;  // the key a letter, digit or blank taps
+  std::string enter;  // the room's check, answer or OK button
+  std::string erase;  // the delete key
+  // Answer buttons by letter, tapped by that letter where no key of it is active (the duel's:
+  // the first player's).
+  std::vector<std::pair<char, std::string>> choices;
+  std::array<std::string, 3> arrows;  // what Left, Up and Right tap
 };
 
 const std::vector<GameRow>& games();
@@ -60,8 +73,5 @@ const GameRow* game_by_key(const std::string& key);
 const GameRow* game_in_room(const std::string& room);
 // The coin purse's keeper first, then every game's.
 const std::vector<KeeperRow>& keeper_rows();
-
-// Keys of the answer keyboard.
-std::string key_object(char c);
 
 }  // namespace teka

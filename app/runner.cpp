@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/keys.hpp"
 #include "app/save_lock.hpp"
 #include "app/setup.hpp"
 #include "engine/backend.hpp"
@@ -145,7 +146,28 @@ int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
     std::size_t next = 0;
     std::vector<eng::InputEvent> events;
     bool shot_every_frame = !o.screenshot.empty() && o.frames < 0;
+    KeyRouter keys;
+    bool paused = false;
     while (!game.ended() && (o.frames < 0 || game.frame_number() < o.frames)) {
+      // A window without focus holds the game still, as a phone does an app in the background:
+      // no frames, no timers, no sound, and none of that time counted once it is back.
+      events.clear();
+      backend.poll_events(events);
+      const bool was_paused = paused;
+      for (auto& e : events) {
+        using IK = eng::InputEvent::Kind;
+        if (e.kind == IK::FocusLost || e.kind == IK::FocusGained) paused = e.kind == IK::FocusLost;
+        else if (e.kind == IK::Quit) paused = false, game.push_input(e);  // closing it ends it at once
+        else if (!keys.route(game, e)) game.push_input(e);
+      }
+      if (paused != was_paused) {
+        backend.pause_sound(paused);
+        if (!paused) game.restart_clock();
+      }
+      if (paused) {
+        backend.wait_for_events(200);
+        continue;
+      }
       std::int64_t f = game.frame_number() + 1;
       for (; next < script.size() && script[next].frame <= f; ++next) {
         const auto& ev = script[next];
@@ -175,11 +197,15 @@ int run_frames(eng::Game& game, eng::Backend& backend, const CliOptions& o,
           }
           case K::Answer: game.dialog_answer(ev.arg); break;
           case K::Dismiss: game.dialog_dismiss(); break;
+          case K::KeyDown:
+            if (!keys.key_down(game, ev.arg))
+              std::cerr << "teka-ria: script line " << ev.line << ": key " << ev.arg << " taps nothing in room "
+                        << game.room_name() << " at frame " << f << "\n";
+            break;
+          case K::KeyUp: keys.key_up(game, ev.arg); break;
+          case K::Wheel: keys.wheel(game, ev.y); break;
         }
       }
-      events.clear();
-      backend.poll_events(events);
-      for (auto& e : events) game.push_input(e);
       bool every = o.screenshot_every > 0 && f % o.screenshot_every == 0;
       bool last = !o.screenshot.empty() && (shot_every_frame || f == o.frames);
       game.set_rasterise(every || last);
@@ -262,9 +288,11 @@ int run_program(int argc, char** argv) {
   std::unique_ptr<eng::Backend> backend;
   std::unique_ptr<eng::Game> game;
   try {
-    load_runtime(rt, o.assets_dir.empty() ? default_assets_dir() : std::filesystem::path(o.assets_dir));
+    const std::filesystem::path assets = o.assets_dir.empty() ? default_assets_dir() : std::filesystem::path(o.assets_dir);
+    load_runtime(rt, assets);
     eng::BackendOptions bo;
     bo.headless = o.headless;
+    bo.icon = (assets / "icon.png").string();
     backend = eng::make_backend(bo);
     backend->init_assets(rt.assets);
     eng::GameOptions go;

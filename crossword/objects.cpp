@@ -349,8 +349,7 @@ void register_crossword_rooms(eng::ObjectRegistry& reg) {
     reg.add_type<ClueBox>("O_KOTAK_" + std::to_string(n), object_def("spr_kotak_" + std::to_string(n)), n);
   reg.add_type<KeyboardLock>("O_Kunci_Tombol", object_def("spr_tts_kunci", -50));
   for (char c = 'A'; c <= 'Z'; ++c) {
-    std::string name = c == 'A' ? "AA" : c == 'X' ? "X_X" : std::string("X") + c;
-    reg.add_type<CrosswordKey>(name, object_def(std::string("spr_tts_key_") + c), c, c <= 'B' ? 30 : 20);
+    reg.add_type<CrosswordKey>(tts::key_name(c), object_def(std::string("spr_tts_key_") + c), c, c <= 'B' ? 30 : 20);
   }
   reg.add_type<ClearButton>("Openghapus", object_def("spr_tts_hapus"));
   reg.add_type<CheckButton>("ook", object_def("spr_cek"));

@@ -95,6 +95,8 @@ std::string slot_name(int k, int n) {
   return s;
 }
 
+std::string key_name(char c) { return c == 'A' ? "AA" : c == 'X' ? "X_X" : std::string("X") + c; }
+
 std::string image_name(int k, int n) {
   if (k >= 11) return "ojawaban" + std::to_string(k) + "_" + std::to_string(n);
   if (n <= 4) return "ojawaban" + std::to_string(4 * (k - 1) + n);

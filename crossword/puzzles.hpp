@@ -43,6 +43,8 @@ const Box* box(double skor, int n);
 // Names, k the puzzle (1..20) and n the box (1..8).
 std::string slot_name(int k, int n);   // "jawaban1", "jawaban1_5a", "jawaban25_5", "jawaban11_1"
 std::string image_name(int k, int n);  // "ojawaban1", "ojawaban1_5", "ojawaban1b5", "ojawaban11_1"
+// The crossword keyboard's key of letter c ('A'..'Z'): "AA", "XB", .., "X_X", .., "XZ".
+std::string key_name(char c);
 // The sixteen highlight markers, across then down.
 const std::array<std::string, 16>& marker_names();
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets.hpp"
@@ -15,12 +16,26 @@
 
 namespace eng {
 
+// Press, Release and Move are the finger; Text, Backspace and Enter type into an open text-input
+// box. KeyDown/KeyUp (a held key repeats nothing), Wheel and the focus events come from a
+// desktop window: the engine itself ignores them and the game's platform layer turns them into
+// the finger's taps and the frame loop's pauses.
 struct InputEvent {
-  enum class Kind { Press, Release, Move, Back, Quit, Text, Backspace, Enter };
+  enum class Kind { Press, Release, Move, Back, Quit, Text, Backspace, Enter, KeyDown, KeyUp, Wheel, FocusLost, FocusGained };
   Kind kind = Kind::Move;
-  float x = 0, y = 0;  // view (logical) coordinates
-  std::string text;    // Kind::Text
+  float x = 0, y = 0;  // view (logical) coordinates; Wheel: y is the view pixels to scroll down
+  // Kind::Text: the text typed; KeyDown/KeyUp: the key's name, "A".."Z", "0".."9", "SPACE",
+  // "BACKSPACE", "ENTER", "LEFT", "RIGHT", "UP", "DOWN".
+  std::string text;
 };
+
+// The names KeyDown/KeyUp carry: a letter or digit is its own character.
+inline bool is_key_name(std::string_view n) {
+  if (n.size() == 1) return (n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9');
+  for (std::string_view k : {"SPACE", "BACKSPACE", "ENTER", "LEFT", "RIGHT", "UP", "DOWN"})
+    if (n == k) return true;
+  return false;
+}
 
 using ImageId = int;  // an uploaded bitmap; -1 = none
 
@@ -75,6 +90,8 @@ class Backend : public GlyphSource {
   virtual void play_sound(int sound, bool loop, int priority) = 0;
   virtual void stop_sound(int sound) = 0;
   virtual void stop_all_sounds() = 0;
+  // Holds every playing sound where it is, or lets them go on (a window without focus).
+  virtual void pause_sound(bool /*paused*/) {}
 
   virtual void poll_events(std::vector<InputEvent>& out) = 0;
   virtual void start_text_input() = 0;
@@ -82,6 +99,8 @@ class Backend : public GlyphSource {
   virtual void open_url(const std::string& url) = 0;
   // Paces the frame loop: the window waits for the room speed, headless returns at once.
   virtual void wait_for_next_frame(int fps) = 0;
+  // Sleeps until an event arrives or `ms` pass, for a frame loop that runs no frames meanwhile.
+  virtual void wait_for_events(int /*ms*/) {}
 };
 
 struct BackendOptions {
@@ -90,6 +109,7 @@ struct BackendOptions {
   int logical_w = 480, logical_h = 800;
   int window_w = 0, window_h = 0;  // the window's size; 0 = as large as the display allows
   bool full_redraw = false;        // draw every frame whole (to check the partial redraws against)
+  std::string icon;                // the window's icon, a PNG; empty or unreadable = none
 };
 
 // Defined in engine/backend/.

@@ -383,7 +383,7 @@ void Game::run_frame() {
   delta_ = 1.0 / room_speed_;
   if (!opts_.headless) {
     // In a window the frame's real length; headless runs keep 1/speed so they repeat exactly.
-    auto now = std::chrono::steady_clock::now();
+    auto now = opts_.clock ? opts_.clock() : std::chrono::steady_clock::now();
     if (last_frame_at_ != std::chrono::steady_clock::time_point{})
       delta_ = std::clamp(std::chrono::duration<double>(now - last_frame_at_).count(), 0.0, 0.25);
     last_frame_at_ = now;
@@ -484,6 +484,12 @@ void Game::handle_input() {
         break;
       case K::Quit:
         game_end();
+        break;
+      case K::KeyDown:  // the platform layer turns these into taps and pauses
+      case K::KeyUp:
+      case K::Wheel:
+      case K::FocusLost:
+      case K::FocusGained:
         break;
       case K::Text:
       case K::Backspace:

@@ -147,6 +147,8 @@ struct GameOptions {
   // Each frame ends with its saves made, so a headless run logs the same every time. A window
   // sets it false: no frame waits for the disk, and a save is reported in a later frame.
   bool wait_for_saves = true;
+  // The real clock behind delta_time() outside headless runs; empty = std::chrono::steady_clock.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 struct Dialog {
@@ -374,6 +376,9 @@ class Game {
 
   // Seconds the last frame took: 1/room speed in headless runs, so runs repeat exactly.
   double delta_time() const { return delta_; }
+  // The next frame's real time starts afresh (1/room speed): time spent with the frame loop
+  // paused is no game time.
+  void restart_clock() { last_frame_at_ = {}; }
   double game_time() const { return time_; }
 
   // ---- platform

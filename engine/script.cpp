@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/backend.hpp"
 #include "engine/utf8.hpp"
 
 namespace eng {
@@ -88,6 +89,21 @@ std::vector<ScriptEvent> parse_script(const std::string& text, const std::string
     } else if (verb == "answer") {
       ev.kind = ScriptEvent::Kind::Answer;
       ev.arg = trim(rest);  // the text may hold "#" and blanks
+    } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+      ev.kind = verb == "keyup" ? ScriptEvent::Kind::KeyUp : ScriptEvent::Kind::KeyDown;
+      if (words.size() != 1) fail("expected one key name");
+      if (!is_key_name(words[0])) fail("unknown key \"" + words[0] + "\"");
+      ev.arg = words[0];
+      if (verb == "key") {
+        ScriptEvent up = ev;
+        up.kind = ScriptEvent::Kind::KeyUp;
+        up.frame = ev.frame + 1;
+        out.push_back(std::move(up));
+      }
+    } else if (verb == "wheel") {
+      ev.kind = ScriptEvent::Kind::Wheel;
+      if (words.size() != 1) fail("expected DY");
+      if (!parse_coord(words[0], ev.y)) fail("bad distance");
     } else {
       fail("unknown event \"" + verb + "\"");
     }

@@ -207,6 +207,11 @@ class MenuTitle : public Instance {
   }
 };
 
+// The menu's view top for a wanted one: from the room's top to its last screenful.
+double menu_top(Game& g, double want) {
+  return std::max(0.0, std::min(want, static_cast<double>(g.room_height() - g.view_h())));
+}
+
 class Drag2 : public Instance {
  public:
   double drag = 0, ypos = 0;
@@ -220,11 +225,7 @@ class Drag2 : public Instance {
       drag = 0;
       ypos = 0;
     }
-    if (drag == 1) {
-      double top = std::max(0.0, std::min(g.view_y() + ypos - g.mouse_y(),
-                                          static_cast<double>(g.room_height() - g.view_h())));
-      g.set_view(g.view_x(), top);
-    }
+    if (drag == 1) g.set_view(g.view_x(), menu_top(g, g.view_y() + ypos - g.mouse_y()));
   }
   void on_draw() override {}
 };
@@ -519,6 +520,12 @@ void register_tile(eng::ObjectRegistry& reg, const TileRow& row) {
 namespace shell {
 
 void reset_globals() { G = State{}; }
+
+bool scroll_menu(eng::Game& g, double dy) {
+  if (!g.exists(g.object_id("drag2"))) return false;
+  g.set_view(g.view_x(), menu_top(g, g.view_y() + dy));
+  return true;
+}
 
 void register_objects(ObjectRegistry& reg) {
   reg.add_type<IklanAwal>("o_iklan_awal", {});

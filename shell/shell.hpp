@@ -13,6 +13,9 @@ namespace teka {
 namespace shell {
 void register_objects(eng::ObjectRegistry& reg);
 void reset_globals();
+// The wheel on the main menu: scrolls it `dy` view pixels down (up when negative), as a drag of
+// that distance would, within the same bounds. False in a room without the menu's drag.
+bool scroll_menu(eng::Game& g, double dy);
 }  // namespace shell
 
 // Shared sounds and the names the games use for them.

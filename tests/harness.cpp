@@ -134,6 +134,26 @@ void Harness::back() {
   game_->push_input(e);
 }
 
+bool Harness::key_down(const std::string& name) { return keys_.key_down(*game_, name); }
+void Harness::key_up(const std::string& name) { keys_.key_up(*game_, name); }
+
+bool Harness::key(const std::string& name) {
+  bool hit = key_down(name);
+  step();
+  key_up(name);
+  return hit;
+}
+
+bool Harness::type(const std::string& text) {
+  for (char c : text) {
+    if (!key(c == ' ' ? "SPACE" : std::string(1, c))) return false;
+    step();
+  }
+  return true;
+}
+
+void Harness::wheel(float dy) { keys_.wheel(*game_, dy); }
+
 eng::Instance* Harness::first(const std::string& object) {
   eng::ObjId id = game_->object_id(object);
   return id < 0 ? nullptr : game_->first(id);
@@ -175,29 +195,20 @@ std::vector<std::string> Harness::texts() const {
   return out;
 }
 
-namespace {
-class HarnessFingers final : public teka::Fingers {
- public:
-  explicit HarnessFingers(Harness& h) : h_(h) {}
-  eng::Game& game() override { return h_.game(); }
-  void step(int frames) override { h_.step(frames); }
-  bool tap(const std::string& object) override {
-    if (!h_.tap(object)) return false;
-    h_.step();
-    return true;
-  }
-  void press_at(float x, float y) override { h_.press(x, y), h_.step(); }
-  void move_to(float x, float y) override { h_.move(x, y), h_.step(); }
-  void release_at(float x, float y) override { h_.release(x, y), h_.step(); }
-  void answer_dialog(const std::string& text) override {
-    h_.game().dialog_answer(text);
-    h_.step();
-  }
-
- private:
-  Harness& h_;
-};
-}  // namespace
+eng::Game& HarnessFingers::game() { return h_.game(); }
+void HarnessFingers::step(int frames) { h_.step(frames); }
+bool HarnessFingers::tap(const std::string& object) {
+  if (!h_.tap(object)) return false;
+  h_.step();
+  return true;
+}
+void HarnessFingers::press_at(float x, float y) { h_.press(x, y), h_.step(); }
+void HarnessFingers::move_to(float x, float y) { h_.move(x, y), h_.step(); }
+void HarnessFingers::release_at(float x, float y) { h_.release(x, y), h_.step(); }
+void HarnessFingers::answer_dialog(const std::string& text) {
+  h_.game().dialog_answer(text);
+  h_.step();
+}
 
 teka::Fingers& Harness::fingers() {
   if (!fingers_) fingers_ = std::make_unique<HarnessFingers>(*this);

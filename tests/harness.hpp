@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/games.hpp"
+#include "app/keys.hpp"
 #include "app/setup.hpp"
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
@@ -59,6 +60,14 @@ class Harness {
   void press_object(const std::string& object);
   void release_object(const std::string& object);
   void back();
+  // The desktop's keyboard and wheel, through the game's own router (app/keys.hpp). `key` is
+  // the key down, a frame, and the key up (which the next frame sees); false when the key stood
+  // for nothing. `type` keys in each character of `text` (a blank is SPACE), a frame after each.
+  bool key_down(const std::string& name);
+  void key_up(const std::string& name);
+  bool key(const std::string& name);
+  bool type(const std::string& text);
+  void wheel(float dy);
   eng::Instance* first(const std::string& object);
   int count(const std::string& object);
 
@@ -82,6 +91,23 @@ class Harness {
   std::filesystem::path save_;
   std::unique_ptr<eng::Game> game_;
   std::unique_ptr<teka::Fingers> fingers_;
+  teka::KeyRouter keys_;
+};
+
+// The harness's fingers: each action, then one frame.
+class HarnessFingers : public teka::Fingers {
+ public:
+  explicit HarnessFingers(Harness& h) : h_(h) {}
+  eng::Game& game() override;
+  void step(int frames) override;
+  bool tap(const std::string& object) override;
+  void press_at(float x, float y) override;
+  void move_to(float x, float y) override;
+  void release_at(float x, float y) override;
+  void answer_dialog(const std::string& text) override;
+
+ protected:
+  Harness& h_;
 };
 
 }  // namespace test

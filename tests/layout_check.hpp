@@ -10,6 +10,7 @@
 
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
+#include "tests/forward_backend.hpp"
 
 namespace layout {
 
@@ -28,9 +29,9 @@ struct Item {
 
 // Forwards everything to the real backend; keeps a copy of every uploaded image (to tell its
 // opaque pixels) and, while replaying, records the draw calls instead of drawing them.
-class Recorder final : public eng::Backend {
+class Recorder final : public test::Forward {
  public:
-  explicit Recorder(eng::Backend& inner) : inner_(inner) {}
+  explicit Recorder(eng::Backend& inner) : Forward(inner) {}
 
   // Draws the current frame again without rendering it, each instance in the engine's drawing
   // order (higher depth first, then creation order), and returns what each one drew.
@@ -40,37 +41,15 @@ class Recorder final : public eng::Backend {
   // Opaque pixels (alpha above a quarter) of an image item inside `r` (view coordinates).
   int opaque_in(const Item& image, const eng::RectF& r) const;
 
-  bool headless() const override { return inner_.headless(); }
-  void init_assets(const eng::AssetDB& a) override { inner_.init_assets(a); }
-  void begin_frame(int w, int h, bool rasterise) override { inner_.begin_frame(w, h, rasterise); }
   bool drawing() const override { return replaying_ || inner_.drawing(); }
-  void end_frame() override { inner_.end_frame(); }
-  bool save_png(const std::string& path) override { return inner_.save_png(path); }
-  bool frame_pixels(eng::Bitmap& out) override { return inner_.frame_pixels(out); }
   eng::ImageId upload(const eng::Bitmap& bm) override;
-  void clear(eng::Color c) override { inner_.clear(c); }
   void fill_rect(float x, float y, float w, float h, eng::Color c, float alpha) override;
   void draw_image(eng::ImageId img, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
                   float alpha, float angle_deg, float ox, float oy) override;
   void draw_text(const eng::TextDraw& t) override;
-  float text_width(const eng::FontDesc& f, std::string_view s) override { return inner_.text_width(f, s); }
-  float line_height(const eng::FontDesc& f) override { return inner_.line_height(f); }
-  eng::Bitmap render_text(const eng::FontDesc& f, int px, const std::string& s, eng::Color c) override {
-    return inner_.render_text(f, px, s, c);
-  }
-  eng::Bitmap render_emoji(const std::string& g, int px) override { return inner_.render_emoji(g, px); }
-  void play_sound(int s, bool loop, int prio) override { inner_.play_sound(s, loop, prio); }
-  void stop_sound(int s) override { inner_.stop_sound(s); }
-  void stop_all_sounds() override { inner_.stop_all_sounds(); }
-  void poll_events(std::vector<eng::InputEvent>& out) override { inner_.poll_events(out); }
-  void start_text_input() override { inner_.start_text_input(); }
-  void stop_text_input() override { inner_.stop_text_input(); }
-  void open_url(const std::string& u) override { inner_.open_url(u); }
-  void wait_for_next_frame(int fps) override { inner_.wait_for_next_frame(fps); }
 
  private:
   eng::RectF text_box(const eng::TextDraw& t);
-  eng::Backend& inner_;
   bool replaying_ = false;
   std::string owner_;
   std::vector<Item> items_;

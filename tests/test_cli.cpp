@@ -462,3 +462,24 @@ TEST(Cli, ScriptTapOnAnInstanceOutsideTheRoomStopsTheRunNamingTheLine) {
   std::string text = read(log);
   EXPECT_EQ(text.find("STOMBOL"), std::string::npos) << "the run went on past the refused tap";
 }
+
+// Without --headless and without a display the program says so at once and names --headless,
+// rather than running unseen on a driver that shows nothing.
+TEST(Cli, NoDisplayExitsWithCodeOneNamingHeadless) {
+  const std::vector<std::pair<const char*, std::optional<std::string>>> displays = {
+      {"none at all", std::nullopt}, {"one that is not there", ":4821"}, {"an empty one", ""}};
+  for (const auto& [name, display] : displays) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    Env env;
+    env.set("DISPLAY", display);
+    env.set("WAYLAND_DISPLAY", std::nullopt);
+    env.set("SDL_VIDEODRIVER", std::nullopt);
+    std::string err;
+    // A run that found some display anyway would end after its frames with 0.
+    EXPECT_EQ(run({"--save-dir", dir.path.string(), "--frames", "5"}, &err), 1);
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_NE(err.find("display"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  }
+}

@@ -393,6 +393,25 @@ TEST(Script, ParsesEveryVerb) {
   EXPECT_EQ(ev[8].line, 10);
 }
 
+TEST(Script, KeyIsDownAndUpAFrameLaterAndWheelCarriesItsDistance) {
+  auto ev = eng::parse_script("10 key A\n11 key ENTER # check\n11 wheel -80.5\n12 keyup SPACE\n12 keydown 7\n", "k.txt");
+  using K = eng::ScriptEvent::Kind;
+  struct Want {
+    std::int64_t frame;
+    K kind;
+    const char* arg;
+  };
+  const Want want[] = {{10, K::KeyDown, "A"},    {11, K::KeyUp, "A"},    {11, K::KeyDown, "ENTER"}, {11, K::Wheel, ""},
+                       {12, K::KeyUp, "ENTER"}, {12, K::KeyUp, "SPACE"}, {12, K::KeyDown, "7"}};
+  ASSERT_EQ(ev.size(), std::size(want));
+  for (std::size_t i = 0; i < ev.size(); ++i) {
+    EXPECT_EQ(ev[i].frame, want[i].frame) << i;
+    EXPECT_EQ(ev[i].kind, want[i].kind) << i;
+    EXPECT_EQ(ev[i].arg, want[i].arg) << i;
+  }
+  EXPECT_FLOAT_EQ(ev[3].y, -80.5f);
+}
+
 struct BadLine {
   const char* name;
   const char* line;
@@ -422,7 +441,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"word_coordinate", "10 move x 2"}, BadLine{"nan_coordinate", "10 press nan 2"},
                       BadLine{"inf_coordinate", "10 press 1 inf"}, BadLine{"far_coordinate", "10 press 1e7 2"},
                       BadLine{"back_with_argument", "10 back now"}, BadLine{"dismiss_with_argument", "10 dismiss 1"},
-                      BadLine{"tap_without_object", "10 tap"}, BadLine{"tap_two_objects", "10 tap a b"}),
+                      BadLine{"tap_without_object", "10 tap"}, BadLine{"tap_two_objects", "10 tap a b"},
+                      BadLine{"key_without_name", "10 key"}, BadLine{"unknown_key", "10 keydown F1"},
+                      BadLine{"lower_case_key", "10 key a"}, BadLine{"two_keys", "10 keyup A B"},
+                      BadLine{"wheel_without_distance", "10 wheel"}, BadLine{"word_distance", "10 wheel up"}),
     [](const ::testing::TestParamInfo<BadLine>& i) { return std::string(i.param.name); });
 
 TEST(Script, MissingFileIsAScriptError) {

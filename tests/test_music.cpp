@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/forward_backend.hpp"
 #include "tests/harness.hpp"
 
 using test::Harness;
@@ -12,52 +13,20 @@ using test::Harness;
 namespace {
 
 // Forwards to the headless backend and keeps every sound started, with its priority.
-class SoundRecorder final : public eng::Backend {
+class SoundRecorder final : public test::Forward {
  public:
   struct Play {
     int sound;
     bool loop;
     int priority;
   };
-  explicit SoundRecorder(eng::Backend& inner) : inner_(inner) {}
+  using Forward::Forward;
   std::vector<Play> plays;
 
-  bool headless() const override { return inner_.headless(); }
-  void init_assets(const eng::AssetDB& a) override { inner_.init_assets(a); }
-  void begin_frame(int w, int h, bool r) override { inner_.begin_frame(w, h, r); }
-  bool drawing() const override { return inner_.drawing(); }
-  void end_frame() override { inner_.end_frame(); }
-  bool save_png(const std::string& p) override { return inner_.save_png(p); }
-  eng::ImageId upload(const eng::Bitmap& bm) override { return inner_.upload(bm); }
-  void clear(eng::Color c) override { inner_.clear(c); }
-  void fill_rect(float x, float y, float w, float h, eng::Color c, float a) override {
-    inner_.fill_rect(x, y, w, h, c, a);
-  }
-  void draw_image(eng::ImageId img, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
-                  float alpha, float angle, float ox, float oy) override {
-    inner_.draw_image(img, sx, sy, sw, sh, dx, dy, dw, dh, alpha, angle, ox, oy);
-  }
-  void draw_text(const eng::TextDraw& t) override { inner_.draw_text(t); }
-  float text_width(const eng::FontDesc& f, std::string_view t) override { return inner_.text_width(f, t); }
-  float line_height(const eng::FontDesc& f) override { return inner_.line_height(f); }
-  eng::Bitmap render_text(const eng::FontDesc& f, int px, const std::string& t, eng::Color c) override {
-    return inner_.render_text(f, px, t, c);
-  }
-  eng::Bitmap render_emoji(const std::string& g, int px) override { return inner_.render_emoji(g, px); }
   void play_sound(int s, bool loop, int prio) override {
     plays.push_back({s, loop, prio});
     inner_.play_sound(s, loop, prio);
   }
-  void stop_sound(int s) override { inner_.stop_sound(s); }
-  void stop_all_sounds() override { inner_.stop_all_sounds(); }
-  void poll_events(std::vector<eng::InputEvent>& out) override { inner_.poll_events(out); }
-  void start_text_input() override { inner_.start_text_input(); }
-  void stop_text_input() override { inner_.stop_text_input(); }
-  void open_url(const std::string& u) override { inner_.open_url(u); }
-  void wait_for_next_frame(int fps) override { inner_.wait_for_next_frame(fps); }
-
- private:
-  eng::Backend& inner_;
 };
 
 // Enters `room` directly, with the recorder as backend.

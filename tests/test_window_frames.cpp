@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "app/runner.hpp"
 #include "engine/raster_scale.hpp"
+#include "tests/forward_backend.hpp"
 #include "tests/harness.hpp"
 
 namespace {
@@ -234,6 +236,183 @@ TEST_F(WindowFrames, ScaledWindowShowsTheHeadlessFramesScaled) {
       EXPECT_EQ(top.px.front(), 0xFF000000u);
     }
   });
+}
+
+// What the window's keyboard, wheel and focus do, as SDL delivers them, and what the matching
+// fingers do headless: the same frames, pixel for pixel.
+struct Beat {
+  int after;           // frames drawn before it
+  const char* key;     // a key down or up; nullptr for the wheel
+  bool down = false;
+  const char* object;  // what the finger touches instead
+  float wheel = 0;     // notches away from the player
+};
+const Beat kBeats[] = {
+    {45, nullptr, false, nullptr, -2}, {47, nullptr, false, nullptr, 2},   // the menu down and back
+    {100, "k", true, "XK_new"},        {103, "k", false, "XK_new"},        // the answer keyboard
+    {106, "u", true, "XU_new"},        {108, "u", false, "XU_new"},        // held, with a repeat
+    {115, "backspace", true, "o_penghapus_write"}, {116, "backspace", false, "o_penghapus_write"},
+};
+constexpr int kFocusAway = 110, kAwayPolls = 5, kFrames = 130;
+
+std::uint64_t hash(const std::vector<std::uint32_t>& px) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::uint32_t p : px) h = (h ^ p) * 1099511628211ull;
+  return h;
+}
+
+// The window, with SDL's events staged at their frames and every shown frame's hash kept.
+class StagedWindow final : public test::Forward {
+ public:
+  using Forward::Forward;
+  std::vector<std::uint64_t> shown;
+  int polls_away = 0;
+  std::vector<bool> sound_paused;
+
+  void end_frame() override {
+    Forward::end_frame();
+    SDL_Surface* ws = SDL_GetWindowSurface(the_window());
+    shown.push_back(ws ? hash(from_surface(ws, SDL_Rect{0, 0, 480, 800}).px) : 0);
+  }
+  void poll_events(std::vector<eng::InputEvent>& out) override {
+    const int drawn = static_cast<int>(shown.size());
+    const Uint32 id = SDL_GetWindowID(the_window());
+    if (drawn != last_) {
+      last_ = drawn;
+      for (const Beat& b : kBeats)
+        if (b.after == drawn) push(b, id);
+      if (drawn == kFocusAway) window_event(id, SDL_WINDOWEVENT_FOCUS_LOST);
+    } else if (drawn == kFocusAway && ++polls_away == kAwayPolls) {
+      window_event(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    inner_.poll_events(out);
+  }
+  void wait_for_next_frame(int) override {}
+  void wait_for_events(int) override {}
+  void pause_sound(bool p) override {
+    sound_paused.push_back(p);
+    Forward::pause_sound(p);
+  }
+
+ private:
+  static void window_event(Uint32 id, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  }
+  static void push(const Beat& b, Uint32 id) {
+    SDL_Event e{};
+    if (!b.key) {
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.windowID = id;
+      e.wheel.y = static_cast<Sint32>(b.wheel);
+      e.wheel.preciseY = b.wheel;
+      e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+      SDL_PushEvent(&e);
+      return;
+    }
+    e.type = b.down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = id;
+    e.key.state = b.down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_GetKeyFromName(b.key);
+    SDL_PushEvent(&e);
+    if (b.down && std::string(b.key) == "u") {  // the key held long enough to repeat
+      e.key.repeat = 1;
+      SDL_PushEvent(&e);
+    }
+  }
+  int last_ = -1;
+};
+
+eng::GameOptions frames_options(const std::filesystem::path& save) {
+  teka::reset_globals();
+  eng::GameOptions go;
+  go.save_dir = save;
+  go.seed = 3;
+  go.headless = true;
+  return go;
+}
+
+TEST_F(WindowFrames, KeysWheelAndFocusShowWhatTheMatchingFingersShowHeadless) {
+  auto win = window(480, 800);
+  ASSERT_TRUE(win);
+  StagedWindow staged(*win);
+  {
+    test::TempDir save;
+    eng::Game g(staged, test::runtime().assets, test::runtime().objects, frames_options(save.path));
+    g.start();
+    teka::CliOptions o;
+    o.frames = kFrames;
+    ASSERT_EQ(teka::run_frames(g, staged, o, eng::parse_script("50 tap o_main_vorn\n", "open.txt")), 0);
+    EXPECT_EQ(g.room_name(), "r_dolm");
+  }
+  ASSERT_EQ(staged.shown.size(), static_cast<std::size_t>(kFrames));
+  EXPECT_EQ(staged.polls_away, kAwayPolls);
+  EXPECT_EQ(staged.sound_paused, (std::vector<bool>{true, false}));
+
+  auto whole = headless(true);
+  test::TempDir save;
+  eng::Game g(*whole, test::runtime().assets, test::runtime().objects, frames_options(save.path));
+  g.set_rasterise(true);
+  g.start();
+  float at_x = 0, at_y = 0;
+  for (int drawn = 0; drawn < kFrames; ++drawn) {
+    for (const Beat& b : kBeats) {
+      if (b.after != drawn) continue;
+      if (!b.key) {
+        g.set_view(0, g.view_y() - b.wheel * 80);
+        continue;
+      }
+      if (b.down) {
+        eng::Instance* in = g.first(g.object_id(b.object));
+        ASSERT_TRUE(in) << b.object;
+        eng::RectF box = in->bbox();
+        at_x = g.to_view_x(box.x + box.w / 2), at_y = g.to_view_y(box.y + box.h / 2);
+      }
+      g.push_input(eng::InputEvent{b.down ? eng::InputEvent::Kind::Press : eng::InputEvent::Kind::Release, at_x, at_y, {}});
+    }
+    if (drawn + 1 == 50) {
+      ASSERT_TRUE(g.tap_object("o_main_vorn"));
+    }
+    g.frame();
+    eng::Bitmap bm;
+    ASSERT_TRUE(whole->frame_pixels(bm));
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(bm.w) * bm.h);
+    for (std::size_t i = 0; i < px.size(); ++i)
+      px[i] = 0xFF000000u | std::uint32_t(bm.px[i * 4]) << 16 | std::uint32_t(bm.px[i * 4 + 1]) << 8 | bm.px[i * 4 + 2];
+    ASSERT_EQ(staged.shown[static_cast<std::size_t>(drawn)], hash(px)) << "frame " << g.frame_number() << " in " << g.room_name();
+  }
+  EXPECT_EQ(teka::G.isi, "K");
+}
+
+// F11 and Alt+Enter switch fullscreen and back, and type nothing.
+TEST_F(WindowFrames, F11AndAltEnterToggleFullscreen) {
+  auto win = window(480, 800);
+  ASSERT_TRUE(win);
+  SDL_Window* w = the_window();
+  ASSERT_TRUE(w);
+  auto press = [&](SDL_Keycode k, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(w);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    std::vector<eng::InputEvent> out;
+    win->poll_events(out);
+    for (const auto& ev : out)
+      EXPECT_TRUE(ev.kind != eng::InputEvent::Kind::KeyDown && ev.kind != eng::InputEvent::Kind::Enter);
+  };
+  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+  press(SDLK_F11, KMOD_NONE);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+  press(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+  press(SDLK_RETURN, KMOD_RALT);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
 }
 
 }  // namespace

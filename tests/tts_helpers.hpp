@@ -8,7 +8,7 @@
 
 namespace test::tts {
 
-inline std::string key(char c) { return c == 'A' ? "AA" : c == 'X' ? "X_X" : std::string("X") + c; }
+inline std::string key(char c) { return teka::tts::key_name(c); }
 
 inline const teka::tts::Box& box(int k, int n) { return *teka::tts::box(k, n); }
 

@@ -1,7 +1,8 @@
 // The window backend: the room's frame is drawn in software at the view's size, as headless, and
 // only the rectangles that changed are scaled onto the window's surface and shown
 // (SDL_UpdateWindowSurfaceRects). A frame in which nothing changed shows nothing; an expose or
-// a resize shows the whole frame again. Sound goes through SDL_mixer.
+// a resize shows the whole frame again. Sound goes through SDL_mixer. The keyboard, the wheel and
+// the window's focus arrive as their own events; F11 and Alt+Enter switch fullscreen here.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/backend/sdl_core.hpp"
@@ -23,6 +25,57 @@ namespace eng::sdl {
 namespace {
 
 constexpr int kChannels = 16;
+constexpr float kWheelStep = 80;  // view pixels a notch of the wheel scrolls
+
+// The keys the game has a use for, by name; every other key is no event.
+const char* key_name(SDL_Keycode k) {
+  static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                         "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+  static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+  if (k >= SDLK_0 && k <= SDLK_9) return kDigits[k - SDLK_0];
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return kDigits[k - SDLK_KP_1 + 1];
+  switch (k) {
+    case SDLK_KP_0: return kDigits[0];
+    case SDLK_SPACE: return "SPACE";
+    case SDLK_BACKSPACE: return "BACKSPACE";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "ENTER";
+    case SDLK_LEFT: return "LEFT";
+    case SDLK_RIGHT: return "RIGHT";
+    case SDLK_UP: return "UP";
+    case SDLK_DOWN: return "DOWN";
+    default: return nullptr;
+  }
+}
+
+// A real display, or none: a driver named by the caller (SDL_VIDEODRIVER, as the tests name the
+// offscreen one) is the caller's choice, but left to itself SDL would fall back to a driver that
+// shows nothing, and the game would run unseen for ever.
+void open_video() {
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (named && *named) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdl_error("SDL_Init");
+    return;
+  }
+  const char* const kNoWindow = "; run with --headless to play without a window";
+  struct Kind {
+    const char* driver;
+    const char* variable;
+  };
+  std::string failed;
+  for (Kind k : {Kind{"x11", "DISPLAY"}, Kind{"wayland", "WAYLAND_DISPLAY"}}) {
+    const char* where = std::getenv(k.variable);
+    if (!where || !*where) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, k.driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+    failed += (failed.empty() ? "" : ", ") + std::string(k.variable) + "=" + where + " (" + SDL_GetError() + ")";
+  }
+  if (failed.empty())
+    throw std::runtime_error(std::string("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)") +
+                             kNoWindow);
+  throw std::runtime_error("cannot open the display " + failed + kNoWindow);
+}
 
 struct MixFree {
   void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
@@ -44,8 +97,9 @@ class WindowBackend final : public SdlCore {
   explicit WindowBackend(const BackendOptions& o) {
     // The window's own surface, shown by the platform directly: no GL context behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw sdl_error("SDL_Init");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) throw sdl_error("SDL_Init");
     try {
+      open_video();
       open_window(o);
     } catch (...) {
       shutdown();
@@ -145,8 +199,18 @@ class WindowBackend final : public SdlCore {
     playing_.fill(-1);
   }
 
+  void pause_sound(bool paused) override {
+    paused_ = paused;
+    if (!audio_ready() || !audio_) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+  }
+
   void poll_events(std::vector<InputEvent>& out) override {
     SDL_Event e;
+    auto key = [&](InputEvent::Kind k, const char* name) {
+      if (name) out.push_back(InputEvent{k, 0, 0, name});
+    };
     auto push = [&](InputEvent::Kind k, int wx = 0, int wy = 0) {
       InputEvent ev{k, 0, 0, {}};
       if (k == InputEvent::Kind::Press || k == InputEvent::Kind::Release || k == InputEvent::Kind::Move) {
@@ -163,7 +227,17 @@ class WindowBackend final : public SdlCore {
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED) expose_ = true;
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             relayout_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            push(InputEvent::Kind::FocusLost);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            push(InputEvent::Kind::FocusGained);
           break;
+        case SDL_MOUSEWHEEL: {
+          // Turning the wheel towards the player scrolls down, as on a phone the finger moving up.
+          float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
+          if (notches != 0) out.push_back(InputEvent{InputEvent::Kind::Wheel, 0, -notches * kWheelStep, {}});
+          break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           if (e.button.button == SDL_BUTTON_LEFT)
@@ -173,12 +247,27 @@ class WindowBackend final : public SdlCore {
         case SDL_MOUSEMOTION: push(InputEvent::Kind::Move, e.motion.x, e.motion.y); break;
         case SDL_KEYUP:
           if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) push(InputEvent::Kind::Back);
+          // Always: a key held as a text box opened is let go, not typed.
+          else key(InputEvent::Kind::KeyUp, key_name(e.key.keysym.sym));
           break;
-        case SDL_KEYDOWN:
-          if (!text_input_) break;
-          if (e.key.keysym.sym == SDLK_BACKSPACE) push(InputEvent::Kind::Backspace);
-          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) push(InputEvent::Kind::Enter);
+        case SDL_KEYDOWN: {
+          const SDL_Keycode k = e.key.keysym.sym;
+          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+          if (e.key.repeat) break;  // a held key types once, as a held finger does
+          if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+            toggle_fullscreen();
+            break;
+          }
+          if (text_input_) {
+            if (k == SDLK_BACKSPACE) push(InputEvent::Kind::Backspace);
+            if (k == SDLK_RETURN || k == SDLK_KP_ENTER) push(InputEvent::Kind::Enter);
+            break;
+          }
+          // Shortcuts of the desktop are no typing.
+          if (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) break;
+          key(InputEvent::Kind::KeyDown, key_name(k));
           break;
+        }
         case SDL_TEXTINPUT:
           if (text_input_) out.push_back(InputEvent{InputEvent::Kind::Text, 0, 0, e.text.text});
           break;
@@ -196,6 +285,7 @@ class WindowBackend final : public SdlCore {
     SDL_StopTextInput();
   }
   void open_url(const std::string& url) override { SDL_OpenURL(url.c_str()); }
+  void wait_for_events(int ms) override { SDL_WaitEventTimeout(nullptr, ms); }
 
   void wait_for_next_frame(int fps) override {
     audio_ready();
@@ -234,9 +324,18 @@ class WindowBackend final : public SdlCore {
     win_.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                 SDL_WINDOW_RESIZABLE));
     if (!win_) throw sdl_error("SDL_CreateWindow");
+    if (!o.icon.empty())
+      if (Ptr<SDL_Surface> icon(IMG_Load(o.icon.c_str())); icon) SDL_SetWindowIcon(win_.get(), icon.get());
     if (!SDL_GetWindowSurface(win_.get())) throw sdl_error("SDL_GetWindowSurface");
     view_w_ = lw, view_h_ = lh;
     layout(ww, wh);
+  }
+
+  // Fullscreen at the display's own size, the view letterboxed in it as in any window; and back.
+  void toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(win_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(win_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    relayout_ = true;
   }
 
   // Where the view sits in a window of ww×wh: as large as fits, centred, black bars around it.
@@ -363,6 +462,7 @@ class WindowBackend final : public SdlCore {
       if (p.kind == Pending::Play) play_sound(p.sound, p.loop, p.priority);
       else stop_sound(p.sound);
     }
+    if (paused_ && audio_) Mix_Pause(-1);
     return true;
   }
 
@@ -435,7 +535,7 @@ class WindowBackend final : public SdlCore {
   std::vector<std::uint32_t> mirror_, convert_;  // the frame as last read; the scaled view when converting
   std::vector<SDL_Rect> rects_;
   bool capture_ = false, text_input_ = false, audio_ = false;
-  bool relayout_ = true, expose_ = false;
+  bool relayout_ = true, expose_ = false, paused_ = false;
   Uint64 next_tick_ = 0;
   int freq_ = 44100, channels_ = 2;
   Uint16 format_ = AUDIO_S16SYS;
