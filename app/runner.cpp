@@ -298,7 +298,6 @@ int run_program(int argc, char** argv) {
     eng::GameOptions go;
     go.save_dir = save;
     go.headless = o.headless;
-    go.wait_for_saves = o.headless;  // in a window no frame waits for the disk
     go.seed = o.seed ? *o.seed
                      : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     go.start_room = o.start_room;

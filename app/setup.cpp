@@ -99,10 +99,11 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
                             def.sprite + "\", which no sprite file describes");
   }
   for (const eng::AssetNeed& n : eng::missing_assets(rt.assets, eng::asset_needs())) {
-    bool sprite = n.kind == eng::AssetKind::Sprite;
-    throw eng::AssetError((assets_dir / (sprite ? "sprites" : "sounds")).string() + ": the game's code needs " +
-                          (sprite ? "sprite" : "sound") + " \"" + n.name + "\", which no " +
-                          (sprite ? "sprite" : "sound") + " file describes");
+    const bool sprite = n.kind == eng::AssetKind::Sprite, sound = n.kind == eng::AssetKind::Sound;
+    throw eng::AssetError((assets_dir / (sprite ? "sprites" : sound ? "sounds" : "fonts.json")).string() +
+                          ": the game's code needs " + (sprite ? "sprite" : sound ? "sound" : "font") + " \"" +
+                          n.name + "\", which " +
+                          (sprite ? "no sprite file describes" : sound ? "no sound file describes" : "names no font"));
   }
   // Every game whose play room exists needs its level table.
   // The level tables live beside the assets; another tree's tables would not match these rooms.

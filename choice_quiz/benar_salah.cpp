@@ -107,7 +107,7 @@ class TrueFalseHint : public Instance {
 }  // namespace
 
 void register_benar_salah(eng::ObjectRegistry& reg) {
-  QuizTextRow content = question_row("o_soal_jawaban_besalah", benarsalah_table(), &G.skorBS, "ffdrov_big", -1, 130, 320);
+  QuizTextRow content = question_row("o_soal_jawaban_besalah", benarsalah_table(), &G.skorBS, eng::font<"ffdrov_big">, -1, 130, 320);
   content.prefix = "Benar atau salah,#";
   content.answer = &G.jawabanBS;
   content.draws_isi = true;

@@ -84,14 +84,14 @@ class CermatHint : public Instance {
 }  // namespace
 
 void register_cermat(eng::ObjectRegistry& reg) {
-  register_quiz_text(reg, question_row("o_soal_cermat", cermat_table(), &G.soalc, "ffdrov_besar", -1, 100, 320));
+  register_quiz_text(reg, question_row("o_soal_cermat", cermat_table(), &G.soalc, eng::font<"ffdrov_besar">, -1, 100, 320));
   register_quiz_text(reg, answer_key_row("o_jawaban_cermat", cermat_table(), &G.soalc, &G.jawabanc));
 
   ChoiceBoardRow board;
   board.name = "o_pilihan_cermat";
   board.table = &cermat_table();
   board.level = &G.soalc;
-  board.font = "ffdrov_besar";
+  board.font = eng::font<"ffdrov_besar">;
   board.color = 32768;
   board.ys[0] = 406, board.ys[1] = 465, board.ys[2] = 525, board.ys[3] = 587;
   register_choice_board(reg, board);

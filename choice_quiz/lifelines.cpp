@@ -13,15 +13,15 @@ struct LifelineRow {
   const char* name;
   const char* sprite;
   const char* field;  // the help drawn while bought, nullptr: none of its own
-  const char* font;   // nullptr: the font in force
+  eng::FontName font;  // none: the font in force
   double x, y;
   double scale;       // the poll drawn a little smaller, so it fits beside the ladder
 };
 
 const LifelineRow kLifelines[] = {
-    {"o_petunjuk_millionaire5050", "spr_5050", nullptr, nullptr, 0, 0, 1},
-    {"o_petunjuk_millionaireAudience", "spr_penonton", "poll", "FCOMIC", 130, 205, 0.8},
-    {"o_petunjuk_millionaireFriend", "spr_telepon", "friend", nullptr, 130, 270, 1},
+    {"o_petunjuk_millionaire5050", "spr_5050", nullptr, {}, 0, 0, 1},
+    {"o_petunjuk_millionaireAudience", "spr_penonton", "poll", eng::font<"FCOMIC">, 130, 205, 0.8},
+    {"o_petunjuk_millionaireFriend", "spr_telepon", "friend", {}, 130, 270, 1},
 };
 
 class Lifeline : public eng::Instance {
@@ -34,7 +34,7 @@ class Lifeline : public eng::Instance {
     image_speed = 0;
     a = 0;
     if (!row_->field) G.b = 0;
-    font_ = row_->font ? game().font(row_->font) : nullptr;
+    font_ = fnt::get(game(), row_->font);
   }
   void on_press() override { image_index = 1; }
   void on_release() override {

@@ -80,7 +80,7 @@ class LadderMarker : public Instance {
 }  // namespace
 
 void register_millionaire(eng::ObjectRegistry& reg) {
-  QuizTextRow question = question_row("OBJ_SOAL", millionaire_table(), &G.soalm, "ffdrov_besar", 148, 30, 250);
+  QuizTextRow question = question_row("OBJ_SOAL", millionaire_table(), &G.soalm, eng::font<"ffdrov_besar">, 148, 30, 250);
   question.sprite = "spr_soal_mil";
   register_quiz_text(reg, question);
   register_quiz_text(reg, answer_key_row("o_jawaban_gandam", millionaire_table(), &G.soalm, &G.jawabanm));
@@ -89,7 +89,7 @@ void register_millionaire(eng::ObjectRegistry& reg) {
   board.name = "O_PILIHAN";
   board.table = &millionaire_table();
   board.level = &G.soalm;
-  board.font = "default";
+  board.font = eng::font<"default">;
   board.color = 16777215;
   board.ys[0] = 456, board.ys[1] = 528, board.ys[2] = 600, board.ys[3] = 672;
   board.fifty = true;

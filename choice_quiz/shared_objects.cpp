@@ -33,8 +33,8 @@ class QuizText : public Instance {
       if (const LevelRow* r = row_at(*row_->table, *row_->level)) *row_->answer = r->answer;
       G.isi.clear();
     }
-    font_ = row_->font.empty() ? nullptr : g.font(row_->font);
-    isi_font_ = row_->isi_font.empty() ? nullptr : g.font(row_->isi_font);
+    font_ = fnt::get(g, row_->font);
+    isi_font_ = fnt::get(g, row_->isi_font);
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -80,7 +80,7 @@ class ChoiceBoard : public Instance {
 
   void on_create() override {
     if (row_->fifty) G.b = 0;
-    font_ = game().font(row_->font);
+    font_ = fnt::get(game(), row_->font);
   }
   void on_draw() override {
     Game& g = game();
@@ -151,7 +151,7 @@ void register_quiz_text(eng::ObjectRegistry& reg, const QuizTextRow& row) {
   reg.add_type<QuizText>(r->name, object_def(r->sprite), r);
 }
 
-QuizTextRow question_row(const std::string& name, QuizTable& table, double* level, const std::string& font,
+QuizTextRow question_row(const std::string& name, QuizTable& table, double* level, eng::FontName font,
                          double x, double y, double wrap) {
   QuizTextRow r;
   r.name = name;
@@ -173,7 +173,7 @@ QuizTextRow answer_key_row(const std::string& name, QuizTable& table, double* le
   r.level = level;
   r.answer = answer;
   r.draws_isi = true;
-  r.isi_font = "default";
+  r.isi_font = eng::font<"default">;
   r.isi_y = 500;
   r.isi_below = true;
   return r;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "choice_quiz/tables.hpp"
+#include "engine/asset_needs.hpp"
 #include "engine/game.hpp"
 
 namespace teka::choice {
@@ -18,21 +19,21 @@ struct QuizTextRow {
   bool starts_music = false;  // stops all sounds, then the music 3 frames later
   // Question (no font: none).
   std::string prefix;         // put before every question
-  std::string font;
+  eng::FontName font;
   int color = 32768;
   double x = -1, y = 0, wrap = 0;  // x -1: the middle of the room
   // Answer key (no answer: none).
   std::string* answer = nullptr;
   // The typed answer, in white, centred on the middle of the room (no isi_y: not drawn).
   bool draws_isi = false;
-  std::string isi_font;       // empty: the font in force
+  eng::FontName isi_font;       // empty: the font in force
   double isi_y = 0;
   bool isi_below = false;     // isi_y is counted from the object's own y
 };
 void register_quiz_text(eng::ObjectRegistry& reg, const QuizTextRow& row);
 // The two usual rows: the question typed out in green (it also starts the room's music), and the
 // answer key that draws the typed answer in white 500 below itself.
-QuizTextRow question_row(const std::string& name, QuizTable& table, double* level, const std::string& font,
+QuizTextRow question_row(const std::string& name, QuizTable& table, double* level, eng::FontName font,
                          double x, double y, double wrap);
 QuizTextRow answer_key_row(const std::string& name, QuizTable& table, double* level, std::string* answer);
 
@@ -46,7 +47,7 @@ struct ChoiceBoardRow {
   std::string name;
   QuizTable* table = nullptr;
   double* level = nullptr;
-  std::string font;
+  eng::FontName font;
   int color = 16777215;
   double x = 222;
   double ys[4] = {0, 0, 0, 0};

@@ -51,7 +51,7 @@ class PuzzleContent : public Instance {
     tts::write_slots();
     G.soal.clear();
     G.isi.clear();
-    font_ = g.font("fftts");
+    font_ = fnt::get(g, eng::font<"fftts">);
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -237,7 +237,7 @@ class HintButton : public Instance {
   void on_create() override {
     image_speed = 0;
     a = 0;
-    font_ = game().font("ffdrov");
+    font_ = fnt::get(game(), eng::font<"ffdrov">);
   }
   void on_release() override {
     Game& g = game();

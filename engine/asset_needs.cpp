@@ -14,23 +14,16 @@ std::vector<AssetNeed>& needs() {
 
 }  // namespace
 
-template <AssetKind K>
-AssetName<K> AssetName<K>::listed(const char* s) {
-  needs().push_back({K, s});
-  AssetName n;
-  n.name_ = s;
-  return n;
-}
-
-template class AssetName<AssetKind::Sprite>;
-template class AssetName<AssetKind::Sound>;
+void list_asset_need(AssetKind kind, const char* name) { needs().push_back({kind, name}); }
 
 const std::vector<AssetNeed>& asset_needs() { return needs(); }
 
 std::vector<AssetNeed> missing_assets(const AssetDB& assets, const std::vector<AssetNeed>& list) {
   std::vector<AssetNeed> out;
   for (const AssetNeed& n : list) {
-    bool there = n.kind == AssetKind::Sprite ? assets.sprite(n.name) != nullptr : assets.sound(n.name) != nullptr;
+    bool there = n.kind == AssetKind::Sprite  ? assets.sprite(n.name) != nullptr
+                 : n.kind == AssetKind::Sound ? assets.sound(n.name) != nullptr
+                                              : assets.font(n.name) != nullptr;
     if (!there) out.push_back(n);
   }
   return out;

@@ -1,8 +1,8 @@
 #pragma once
-// The sprites and sounds the game's code asks for by name. A name can only reach a lookup as
-// `eng::sprite<"name">` or `eng::sound<"name">`, and each such name in the program is listed
-// before main runs, whether or not the code that names it ever runs, so start-up can check
-// them all against the loaded assets like the names the room files place.
+// The sprites, sounds and fonts the game's code asks for by name. A name can only reach a lookup
+// as `eng::sprite<"name">`, `eng::sound<"name">` or `eng::font<"name">`, and each such name in
+// the program is listed before main runs, whether or not the code that names it ever runs, so
+// start-up can check them all against the loaded assets like the names the room files place.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -12,7 +12,7 @@ namespace eng {
 
 class AssetDB;
 
-enum class AssetKind { Sprite, Sound };
+enum class AssetKind { Sprite, Sound, Font };
 
 // A string literal as a template argument.
 template <std::size_t N>
@@ -21,27 +21,43 @@ struct Literal {
   consteval Literal(const char (&s)[N]) { std::copy_n(s, N, text); }
 };
 
+void list_asset_need(AssetKind kind, const char* name);
+
+template <AssetKind K, Literal N>
+struct Listing;
+
 template <AssetKind K>
 class AssetName {
  public:
-  AssetName() = default;  // none
-  const char* c_str() const { return name_ ? name_ : ""; }
-  bool empty() const { return !name_ || !*name_; }
-
-  // The name `s` listed as needed; only for the templates below.
-  static AssetName listed(const char* s);
+  constexpr AssetName() = default;  // none
+  constexpr const char* c_str() const { return name_ ? name_ : ""; }
+  constexpr bool empty() const { return !name_ || !*name_; }
 
  private:
+  template <AssetKind, Literal>
+  friend struct Listing;
+  constexpr AssetName(const char* s, const bool*) : name_(s) {}
   const char* name_ = nullptr;
+};
+
+// Naming `Listing<K, N>::name` lists N before main (its `listed` is then initialised at start-up);
+// the name itself is a constant, so tables at namespace scope may hold it.
+template <AssetKind K, Literal N>
+struct Listing {
+  static inline const bool listed = (list_asset_need(K, N.text), true);
+  static constexpr AssetName<K> name{N.text, &listed};
 };
 
 using SpriteName = AssetName<AssetKind::Sprite>;
 using SoundName = AssetName<AssetKind::Sound>;
+using FontName = AssetName<AssetKind::Font>;
 
 template <Literal N>
-inline const SpriteName sprite = SpriteName::listed(N.text);
+inline constexpr SpriteName sprite = Listing<AssetKind::Sprite, N>::name;
 template <Literal N>
-inline const SoundName sound = SoundName::listed(N.text);
+inline constexpr SoundName sound = Listing<AssetKind::Sound, N>::name;
+template <Literal N>
+inline constexpr FontName font = Listing<AssetKind::Font, N>::name;
 
 struct AssetNeed {
   AssetKind kind;

@@ -372,7 +372,7 @@ Game::Tap Game::tap_object_at_centre(std::string_view name, double* at_x, double
 
 void Game::frame() {
   run_frame();
-  report_writes(opts_.wait_for_saves);
+  report_writes(opts_.wait_for_saves.value_or(opts_.headless));
 }
 
 void Game::run_frame() {

@@ -144,9 +144,10 @@ struct GameOptions {
   bool headless = true;
   Platform platform = Platform::Desktop;
   std::string start_room;  // empty = the first room in room order
-  // Each frame ends with its saves made, so a headless run logs the same every time. A window
-  // sets it false: no frame waits for the disk, and a save is reported in a later frame.
-  bool wait_for_saves = true;
+  // Whether each frame ends with its saves made. Unset: headless runs wait, so they log the same
+  // every time; a window never does (no frame waits for the disk, and a save is reported in a
+  // later frame).
+  std::optional<bool> wait_for_saves;
   // The real clock behind delta_time() outside headless runs; empty = std::chrono::steady_clock.
   std::function<std::chrono::steady_clock::time_point()> clock;
 };

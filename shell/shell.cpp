@@ -53,6 +53,8 @@ int spr::id(eng::Game& g, eng::SpriteName name) {
 
 void snd::play(eng::Game& g, eng::SoundName name, int priority) { g.sound_play(id(g, name), priority); }
 
+const eng::FontDesc* fnt::get(eng::Game& g, eng::FontName name) { return name.empty() ? nullptr : g.font(name.c_str()); }
+
 eng::ObjectDef object_def(const std::string& sprite, int depth) {
   eng::ObjectDef d;
   d.sprite = sprite;
@@ -157,7 +159,7 @@ class CoinDisplay : public Instance {
     if (G.coins >= 20) G.coins = 20;
   }
   void on_create() override {
-    font_ = game().font("FCOMIC");
+    font_ = fnt::get(game(), eng::font<"FCOMIC">);
     game().ads().show_banner_bottom();
   }
   void on_step() override { clamp(); }

@@ -19,7 +19,7 @@ bool scroll_menu(eng::Game& g, double dy);
 }  // namespace shell
 
 // Shared sounds and the names the games use for them.
-// Names come as eng::sound<"..."> and eng::sprite<"...">, which start-up checks.
+// Names come as eng::sound<"...">, eng::sprite<"..."> and eng::font<"...">, which start-up checks.
 namespace snd {
 int id(eng::Game& g, eng::SoundName name);  // cached per name
 void play(eng::Game& g, eng::SoundName name, int priority = 0);  // once
@@ -27,6 +27,10 @@ void play(eng::Game& g, eng::SoundName name, int priority = 0);  // once
 
 namespace spr {
 int id(eng::Game& g, eng::SpriteName name);  // cached per name
+}
+
+namespace fnt {
+const eng::FontDesc* get(eng::Game& g, eng::FontName name);  // nullptr for none
 }
 
 // An object's registration with its sprite and depth.

@@ -42,8 +42,8 @@ class Content : public Instance {
       for (int k = 1; k <= 4; ++k) kinrow::slot(4 * (l - 1) + k) = kinrow::answer(l, k);
     G.isi.clear();
     tw_ = Typewriter{};
-    font_ = g.font("fftts");  // the base text face, as the crossword's
-    entry_font_ = g.font("ffentry");  // its narrow cut, so 30 characters fit the field
+    font_ = fnt::get(g, eng::font<"fftts">);  // the base text face, as the crossword's
+    entry_font_ = fnt::get(g, eng::font<"ffentry">);  // its narrow cut, so 30 characters fit the field
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -180,7 +180,7 @@ class Hint : public Instance {
     image_speed = 0;
     game().ads().show_banner_bottom();
     a = 0;
-    font_ = game().font("fontKinrow");
+    font_ = fnt::get(game(), eng::font<"fontKinrow">);
   }
   void on_press() override { image_index = 1; }
   void on_release() override {

@@ -375,18 +375,28 @@ TEST(Cli, SpriteOrSoundThatOnlyTheCodeNamesIsCheckedAtStartUp) {
   EXPECT_TRUE(listed(eng::AssetKind::Sprite, "spr_puzzle"));
   EXPECT_TRUE(listed(eng::AssetKind::Sound, "sdmembuktikan"));
   EXPECT_TRUE(listed(eng::AssetKind::Sound, "SDBENAR"));  // from a game's table row
+  EXPECT_TRUE(listed(eng::AssetKind::Font, "ffentry"));
+  EXPECT_TRUE(listed(eng::AssetKind::Font, "FCOMIC"));  // from a table at namespace scope
   EXPECT_TRUE(eng::missing_assets(test::runtime().assets, eng::asset_needs()).empty());
 
   // An asset tree without the file that describes one of them.
   namespace fs = std::filesystem;
   const fs::path src = fs::path(TEKA_SOURCE_DIR);
   for (auto [folder, file, name] : {std::tuple{"sprites", "puzzle.json", "spr_puzzle"},
-                                    std::tuple{"sounds", "kinrow.json", "sdmembuktikan"}}) {
+                                    std::tuple{"sounds", "kinrow.json", "sdmembuktikan"},
+                                    std::tuple{"", "fonts.json", "ffentry"}}) {
     SCOPED_TRACE(file);
     test::TempDir dir;
     fs::create_directory(dir.path / "assets");
     fs::create_directory_symlink(src / "content", dir.path / "content");
     for (const auto& e : fs::directory_iterator(src / "assets")) {
+      if (e.path().filename() == file) {
+        // The font table without the one font.
+        nlohmann::json fonts = nlohmann::json::parse(read(e.path()));
+        fonts.erase(name);
+        std::ofstream(dir.path / "assets" / file) << fonts.dump();
+        continue;
+      }
       if (e.path().filename() != folder) {
         fs::create_symlink(e.path(), dir.path / "assets" / e.path().filename());
         continue;

@@ -1081,7 +1081,7 @@ TEST(LayoutText, LetterLinesBreakOnlyBetweenGroups) {
   Harness h(o);
   h.boot_to_menu();
   const teka::TypedGame& g = *teka::typed_game("TK");
-  const eng::FontDesc* font = h.game().font(g.question_font);
+  const eng::FontDesc* font = h.game().font(g.question_font.c_str());
   ASSERT_NE(font, nullptr);
   for (int level = 1; level <= g.last; ++level) {
     enter(h, g, level);

@@ -1,6 +1,7 @@
-// Score files under SIGKILL: a child process keeps rewriting several score files, counting up,
-// and is killed at random moments. After every kill each file must read as the value written
-// last or the one being written, with its other entries intact: never torn, never garbage.
+// Score files under SIGKILL: a child process keeps rewriting several score files through the
+// game's writer thread, counting up, and is killed at random moments. After every kill each file
+// must read as the value written last or the one being written, with its other entries intact:
+// never torn, never garbage.
 //
 //   teka-crash-saves [KILLS] [SEED]
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "engine/ini.hpp"
+#include "engine/save_writer.hpp"
 
 namespace {
 
@@ -40,13 +42,24 @@ static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 fs::path file_of(const fs::path& dir, int f) { return dir / ("score" + std::to_string(f) + ".ini"); }
 
+// The saves go through the game's writer thread, as the game's own do: the child hands over one
+// save of each file, then waits for them while the thread makes them.
 [[noreturn]] void child(const fs::path& dir, Shared& sh) {
+  eng::SaveWriter writer([&sh](const fs::path& file, const std::string& section, const std::string& key, double v) {
+    int f = file.filename().string()[5] - '0';  // "scoreF.ini"
+    sh.writing[f].store(static_cast<std::int64_t>(v));
+    if (!eng::ini::write_real(file, section, key, v)) _exit(3);
+    sh.written[f].store(static_cast<std::int64_t>(v));
+    return true;
+  });
   sh.ready.store(1);
-  for (int f = 0;; f = (f + 1) % kFiles) {
-    std::int64_t v = sh.written[f].load() + 1;
-    sh.writing[f].store(v);
-    if (!eng::ini::write_real(file_of(dir, f), "score", "highscore", static_cast<double>(v))) _exit(3);
-    sh.written[f].store(v);
+  for (;;) {
+    for (int f = 0; f < kFiles; ++f) {
+      std::string name = file_of(dir, f).filename().string();
+      writer.submit(file_of(dir, f), name, "score", "highscore", static_cast<double>(sh.written[f].load() + 1));
+    }
+    writer.wait();
+    writer.take_done();
   }
 }
 

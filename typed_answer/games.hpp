@@ -29,12 +29,12 @@ struct TypedGame {
   std::string picture_obj, picture_sprite;  // Picture
   double picture_scale = 1;                 // drawn smaller where the room is short of space
   bool clear_answer_first = false;  // picture-count empties its answer before the lookup
-  std::string answer_font;          // typed answer
+  eng::FontName answer_font;          // typed answer
   int answer_color = 16777215;
   double answer_x = -1;  // -1 = middle of the room
   double answer_y = 0;
   double answer_w = 400;  // the answer field's inside: a longer typed answer is drawn smaller
-  std::string question_font;
+  eng::FontName question_font;
   int question_color = 32768;
   double question_x = -1, question_y = 0, wrap = 0;
 
@@ -51,7 +51,7 @@ struct TypedGame {
   std::string hint_obj;
   HintMode hint = HintMode::TwoStage;
   double hint_x = -1, hint_y = 0;  // -1 = middle of the room
-  std::string hint_font;           // empty = the font set last
+  eng::FontName hint_font;           // empty = the font set last
   double arrow_x = -1;             // -1: the button shows the arrow instead of moving it
   bool hint_click = true;
   bool hint_frame_reset = false;

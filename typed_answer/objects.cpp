@@ -34,8 +34,8 @@ class ContentObject : public Instance {
     if (const LevelRow* r = row_of(*g_)) *g_->answer = r->answer;
     G.isi.clear();
     tw_ = Typewriter{};
-    answer_font_ = game().font(g_->answer_font);
-    question_font_ = game().font(g_->question_font);
+    answer_font_ = fnt::get(game(), g_->answer_font);
+    question_font_ = fnt::get(game(), g_->question_font);
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -204,7 +204,7 @@ class HintButton : public Instance {
     image_index = 0;
     image_speed = 0;
     a = 0;
-    font_ = g_->hint_font.empty() ? nullptr : game.font(g_->hint_font);
+    font_ = fnt::get(game, g_->hint_font);
     if (g_->hide_arrow) game.deactivate(game.object_id("o_arah"));
     if (g_->hint_banner) game.ads().show_banner_bottom();
     if (g_->hint_interstitial) game.ads().show_interstitial();

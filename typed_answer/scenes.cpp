@@ -60,7 +60,7 @@ const char* const kQuestionBubble = "o_bicara_soal_drov_5_bertanya";
 class SpeechBubble : public Instance {
  public:
   explicit SpeechBubble(const BubbleRow* row) : row_(row) {}
-  void on_create() override { font_ = game().font("ffdrov"); }
+  void on_create() override { font_ = fnt::get(game(), eng::font<"ffdrov">); }
   void on_step() override {
     // The line is the table's for the current level; built again only when the level changes.
     if (*drov().level != level_ || whole_.empty()) {
@@ -124,7 +124,7 @@ class KodeAnswer : public Instance {  // OS1_kode
   void on_create() override {
     if (const LevelRow* r = row_of(kode())) G.jawabank = r->answer;
     G.isi.clear();
-    font_ = game().font("ffkode");
+    font_ = fnt::get(game(), eng::font<"ffkode">);
   }
   void on_draw() override {
     Game& g = game();
@@ -142,7 +142,7 @@ class KodeStory : public Instance {  // O_CERITA
  public:
   void on_create() override {
     music::start_on_entry(*this);
-    font_ = game().font("ffcomic");
+    font_ = fnt::get(game(), eng::font<"ffcomic">);
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -230,7 +230,7 @@ class Recipe : public Instance {  // o_resep_a
     x = 103;
     y = -140;
     G.isi.clear();
-    font_ = game().font("ffdrov_besar");
+    font_ = fnt::get(game(), eng::font<"ffdrov_besar">);
   }
   void on_step() override {
     y += 0.5;

@@ -87,7 +87,7 @@ class AnswerChecker : public Instance {
   }
   void on_draw() override {
     Game& g = game();
-    g.draw_set_font("default");
+    g.draw_set_font(fnt::get(g, eng::font<"default">));
     g.draw_set_color(0xFFFFFF);
     g.draw_set_halign(eng::HAlign::Center);
     g.draw_text(g.room_width() / 2.0, y + 500, *p_->typed);

@@ -86,7 +86,7 @@ class WaktuCocok : public Instance {
     set_timer(1, kTimeOut);
     G.cocok = 0;
     zero_counters();
-    font_ = game().font("FCOMIC");
+    font_ = fnt::get(game(), eng::font<"FCOMIC">);
   }
   void on_timer(int n) override {
     music::on_timer(*this, n, 0);
@@ -134,7 +134,7 @@ class KontrolCocok : public Instance {
 
 class JudulCocok : public Instance {
  public:
-  void on_create() override { font_ = game().font("ffdrov_besar"); }
+  void on_create() override { font_ = fnt::get(game(), eng::font<"ffdrov_besar">); }
   void on_draw() override {
     Game& g = game();
     g.draw_set_font(font_);

@@ -45,7 +45,7 @@ class Control : public Instance {
     G.progress = 0;
     menang = 0;
     // Small enough for the label to stand clear above the bar 22 pixels below its top.
-    font_ = g.font("ffdrov");
+    font_ = fnt::get(g, eng::font<"ffdrov">);
   }
   void on_step() override {
     Game& g = game();

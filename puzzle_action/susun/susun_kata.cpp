@@ -50,7 +50,7 @@ void off_below_six(Instance& in, char letter) {
 // Draws the typed answer 1000 pixels below the drawing object, at half the room width.
 void draw_typed(Instance& in, eng::HAlign align) {
   Game& g = in.game();
-  g.draw_set_font(g.font("default"));
+  g.draw_set_font(fnt::get(g, eng::font<"default">));
   g.draw_set_halign(align);
   g.draw_set_color(eng::colors::white);
   g.draw_text(g.room_width() / 2.0, in.y + 1000, G.isi);
@@ -82,7 +82,7 @@ class LevelSetup : public Instance {
 
 class Chunks : public Instance {
  public:
-  void on_create() override { font_ = game().font("default"); }
+  void on_create() override { font_ = fnt::get(game(), eng::font<"default">); }
   void on_draw() override {
     Game& g = game();
     g.draw_set_font(font_);

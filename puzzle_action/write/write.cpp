@@ -46,7 +46,7 @@ class Content : public Instance {
     whole_ = r ? prompt(static_cast<int>(G.skorw), r->answer) : std::string();
     G.isi.clear();
     tw_ = Typewriter{};
-    font_ = g.font("default");
+    font_ = fnt::get(g, eng::font<"default">);
     bullet_ = g.object_id("o_peluru");
   }
   void on_timer(int n) override {
