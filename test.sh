@@ -1,19 +1,62 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# Installs what is missing, builds the game three ways side by side, every build with warnings
+# as errors, and runs every gate:
+#   build-asan/     Debug with AddressSanitizer and UndefinedBehaviorSanitizer: a smoke run of the
+#                   program, then the whole test suite with a short monkey run
+#   build-release/  Release: the long monkey run, the game being about 30 times faster there
+#   build-fuzz/     clang's libFuzzer targets, each fuzzed for 15 seconds (tools/fuzz.sh)
+# The sanitizer suite runs last, so its summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 JOBS=$(nproc)
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEKA_SANITIZE=ON -DTEKA_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEKA_SANITIZE=ON -DTEKA_BENCH=OFF \
+  -DTEKA_WERROR=ON >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEKA_WERROR=ON >/dev/null
+fuzz=false
+if command -v clang++ >/dev/null 2>&1; then
+  fuzz=true
+  # tools/fuzz.sh sets the rest of this build's options and keeps this one.
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTEKA_WERROR=ON >/dev/null
+fi
+
+# The release monkey starts once its program is built, the rest of that build goes on beside it.
+# Both side jobs yield the processor to the sanitizer build, which the longest stage waits for.
+release() {
+  cmake --build build-release -j "$JOBS" --target teka-monkey
+  ctest --test-dir build-release -R '^monkey$' --verbose >build-release/monkey.log 2>&1 &
+  local monkey=$!
+  local status=0
+  cmake --build build-release -j "$JOBS" || status=$?
+  wait "$monkey" || status=$?
+  return "$status"
+}
+(renice -n 10 -p "$BASHPID" >/dev/null; release) >build-release/side.log 2>&1 &
+release_pid=$!
+if $fuzz; then
+  nice -n 10 tools/fuzz.sh 15 >build-fuzz/side.log 2>&1 &
+  fuzz_pid=$!
+fi
+
+cmake --build build-asan -j "$JOBS"
 # Smoke run of the real program: headless, a screenshot of the start room.
 build-asan/teka-ria --headless --frames 60 --save-dir "$(mktemp -d)" --seed 1 --screenshot build-asan/smoke.png
-# Short fuzzing of every input format the game reads (clang's libFuzzer, in build-fuzz/).
-if command -v clang++ >/dev/null 2>&1; then
-  tools/fuzz.sh 15
+
+failed=0
+if $fuzz; then
+  if wait "$fuzz_pid"; then grep '^fuzz ' build-fuzz/side.log; else cat build-fuzz/side.log; failed=1; fi
 fi
+if wait "$release_pid"; then
+  echo "release build: $(tail -n 1 build-release/side.log)"
+  echo "release monkey: $(grep -m 1 'teka-monkey: seed' build-release/monkey.log)"
+else
+  cat build-release/side.log build-release/monkey.log
+  failed=1
+fi
+[ "$failed" -eq 0 ] || { echo "test.sh: a gate above failed"; exit 1; }
+
 # The test suite last, so its summary closes the output.
 ctest --test-dir build-asan --output-on-failure -j "$JOBS"
