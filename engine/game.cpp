@@ -551,12 +551,13 @@ void Game::show_question(std::string text, std::function<void(bool)> then) {
   dialogs_.insert(dialogs_.begin(), std::move(d));
 }
 
-int Game::get_string_async(Instance& asker, std::string prompt, std::string default_text) {
+int Game::get_string_async(Instance& asker, std::string prompt, std::string default_text, std::string placeholder) {
   log_event("dialog", {}, prompt);
   Dialog d;
   d.kind = Dialog::Kind::TextInput;
   d.text = std::move(prompt);
   d.input = std::move(default_text);
+  d.placeholder = std::move(placeholder);
   d.request = next_request_++;
   d.asker = asker.id();
   int req = d.request;
@@ -673,13 +674,16 @@ void Game::draw_dialog() {
   if (d.kind == Dialog::Kind::TextInput) {
     draw_panel(px + 20, by, pw - 40, lh + 12, 10, Color{255, 255, 255, 255}, Color{246, 246, 250, 255},
                Color{190, 190, 205, 255}, 2);
-    std::string shown = d.input + ((frame_ / 15) % 2 ? "|" : " ");
+    const char* caret = (frame_ / 15) % 2 ? "|" : " ";
+    bool hint = d.input.empty() && !d.placeholder.empty();
+    std::string shown = hint ? caret + d.placeholder : d.input + caret;
     TextDraw in = t;
     in.text = shown;
     in.x = px + 30;
     in.y = by + 6;
     in.align = HAlign::Left;
     in.wrap_w = -1;
+    if (hint) in.color = Color{150, 150, 165, 255};
     backend_.draw_text(in);
     by += input_h;
   }

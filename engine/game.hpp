@@ -149,6 +149,7 @@ struct Dialog {
   Kind kind = Kind::Message;
   std::string text;
   std::string input;   // TextInput: the text being edited
+  std::string placeholder;  // TextInput: shown while `input` is empty, never part of the answer
   int request = 0;     // TextInput: the id handed to the asker
   int asker = -1;      // TextInput: instance id of the asker
   std::function<void(bool)> then;  // Message: after dismissal; Question: with the answer
@@ -322,7 +323,8 @@ class Game {
   void show_message_async(std::string text);
   void show_question(std::string text, std::function<void(bool)> then);  // blocking yes/no
   // Asynchronous text input; the answer reaches `asker`'s on_dialog. Returns the request id.
-  int get_string_async(Instance& asker, std::string prompt, std::string default_text);
+  // `default_text` is real text to edit; `placeholder` only stands in the empty box.
+  int get_string_async(Instance& asker, std::string prompt, std::string default_text, std::string placeholder = {});
   bool dialog_open() const { return !dialogs_.empty(); }
   bool halted() const { return !dialogs_.empty() && dialogs_.front().blocking(); }
   const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
