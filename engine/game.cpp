@@ -358,7 +358,7 @@ void Game::frame() {
       }
       else if (ev.kind == K::Move) pointer_moved(ev.x, ev.y);
       else if (ev.kind == K::Quit) game_end();
-      else if (ev.kind == K::Back) dialog_dismiss();
+      else if (ev.kind == K::Back) dialog_back();
       else if (ev.kind == K::Enter) dialog_answer("");
       if (!halted()) {
         // The rest waits for the next frame, ahead of anything that arrives meanwhile.
@@ -433,7 +433,7 @@ void Game::handle_input() {
         dispatch_release(ev.x, ev.y);
         break;
       case K::Back:
-        if (dialog_open()) dialog_dismiss();
+        if (dialog_open()) dialog_back();
         else for_each_instance([](Instance& i) { i.on_back(); });
         break;
       case K::Quit:
@@ -542,12 +542,13 @@ void Game::show_message_async(std::string text) {
   dialogs_.push_back(std::move(d));
 }
 
-void Game::show_question(std::string text, std::function<void(bool)> then) {
+void Game::show_question(std::string text, std::function<void(bool)> then, std::function<void()> on_back) {
   log_event("dialog", {}, text);
   Dialog d;
   d.kind = Dialog::Kind::Question;
   d.text = std::move(text);
   d.then = std::move(then);
+  d.on_back = std::move(on_back);
   dialogs_.insert(dialogs_.begin(), std::move(d));
 }
 
@@ -598,6 +599,17 @@ void Game::dialog_dismiss() {
   if (dialogs_.empty()) return;
   close_dialog(dialogs_.front().kind == Dialog::Kind::Message || dialogs_.front().kind == Dialog::Kind::AsyncMessage,
                {});
+}
+
+void Game::dialog_back() {
+  if (dialogs_.empty()) return;
+  if (auto back = std::move(dialogs_.front().on_back)) {
+    dialogs_.front().then = nullptr;
+    close_dialog(false, {});
+    back();
+    return;
+  }
+  dialog_dismiss();
 }
 
 void Game::dialog_press(float vx, float vy) {

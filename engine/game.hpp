@@ -153,6 +153,7 @@ struct Dialog {
   int request = 0;     // TextInput: the id handed to the asker
   int asker = -1;      // TextInput: instance id of the asker
   std::function<void(bool)> then;  // Message: after dismissal; Question: with the answer
+  std::function<void()> on_back;   // Question: the back key closes it and does this, not "no"
   bool blocking() const { return kind == Kind::Message || kind == Kind::Question; }
   // Screen rectangles of its buttons, set when drawn.
   RectF ok_box, no_box;
@@ -321,7 +322,8 @@ class Game {
   // ---- dialogs, drawn over the room
   void show_message(std::string text, std::function<void()> then = {});  // blocking
   void show_message_async(std::string text);
-  void show_question(std::string text, std::function<void(bool)> then);  // blocking yes/no
+  // Blocking yes/no. The back key answers no, unless `on_back` gives it a way of its own.
+  void show_question(std::string text, std::function<void(bool)> then, std::function<void()> on_back = {});
   // Asynchronous text input; the answer reaches `asker`'s on_dialog. Returns the request id.
   // `default_text` is real text to edit; `placeholder` only stands in the empty box.
   int get_string_async(Instance& asker, std::string prompt, std::string default_text, std::string placeholder = {});
@@ -332,6 +334,7 @@ class Game {
   // ("ya", "yes", "y", "1", "true" mean yes), a text input takes `text`.
   void dialog_answer(const std::string& text);
   void dialog_dismiss();  // a message: OK; a question: no; a text input: cancel
+  void dialog_back();     // the back key: dismisses, or a question's own back way
 
   // ---- files (names inside the save area)
   std::filesystem::path save_path(std::string_view file) const { return opts_.save_dir / std::string(file); }

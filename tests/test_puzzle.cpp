@@ -226,6 +226,20 @@ TEST(Puzzle, NoEndsTheProgram) {
   EXPECT_TRUE(h.game().ended());
 }
 
+// The back key on "Lanjut ?" leaves for the menu as anywhere in the room; only "Tidak" quits.
+TEST(Puzzle, BackKeyOnTheQuestionLeadsToTheMenu) {
+  Harness h(in_room0());
+  h.step();
+  place_all(h);
+  h.step(10);
+  ASSERT_TRUE(h.game().dialog_open());
+  h.back();
+  h.step(2);
+  EXPECT_FALSE(h.game().ended());
+  EXPECT_FALSE(h.game().dialog_open());
+  EXPECT_EQ(h.game().room_name(), "RMENU");
+}
+
 TEST(Puzzle, FreeHintPutsOnePartHomeAndNothingOut) {
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
