@@ -216,28 +216,25 @@ TEST(Puzzle, SolvedBoardPaysOnceAndAsksToGoOn) {
   EXPECT_FALSE(h.game().ended());
 }
 
-TEST(Puzzle, NoEndsTheProgram) {
-  Harness h(in_room0());
-  h.step();
-  place_all(h);
-  h.step(10);
-  ASSERT_TRUE(h.game().dialog_open());
-  h.game().dialog_answer("tidak");
-  EXPECT_TRUE(h.game().ended());
-}
-
-// The back key on "Lanjut ?" leaves for the menu as anywhere in the room; only "Tidak" quits.
-TEST(Puzzle, BackKeyOnTheQuestionLeadsToTheMenu) {
-  Harness h(in_room0());
-  h.step();
-  place_all(h);
-  h.step(10);
-  ASSERT_TRUE(h.game().dialog_open());
-  h.back();
-  h.step(2);
-  EXPECT_FALSE(h.game().ended());
-  EXPECT_FALSE(h.game().dialog_open());
-  EXPECT_EQ(h.game().room_name(), "RMENU");
+// "Tidak" ends the program; the back key on "Lanjut ?" leaves for the menu as anywhere in the room.
+TEST(Puzzle, NoEndsTheProgramAndTheBackKeyLeadsToTheMenu) {
+  for (bool back : {false, true}) {
+    SCOPED_TRACE(back ? "back key" : "Tidak");
+    Harness h(in_room0());
+    h.step();
+    place_all(h);
+    h.step(10);
+    ASSERT_TRUE(h.game().dialog_open());
+    if (back) {
+      h.back();
+      h.step(2);
+      EXPECT_FALSE(h.game().dialog_open());
+      EXPECT_EQ(h.game().room_name(), "RMENU");
+    } else {
+      h.game().dialog_answer("tidak");
+    }
+    EXPECT_EQ(h.game().ended(), !back);
+  }
 }
 
 TEST(Puzzle, FreeHintPutsOnePartHomeAndNothingOut) {
