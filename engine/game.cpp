@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/ini.hpp"
 #include "engine/raster.hpp"
@@ -464,6 +465,14 @@ void Game::pointer_moved(float vx, float vy) {
   if (pointer_down_) travel_ = std::max(travel_, std::hypot(double(vx - press_vx_), double(vy - press_vy_)));
 }
 
+int Game::touch_depth(double rx, double ry) const {
+  int depth = std::numeric_limits<int>::max();
+  for (const auto& in : instances_)
+    if (in->alive_ && in->active_ && in->visible && objects_.def(in->obj_).shields && in->contains(rx, ry))
+      depth = std::min(depth, in->depth);
+  return depth;
+}
+
 void Game::dispatch_press(float vx, float vy) {
   pointer_x_ = press_vx_ = vx;
   pointer_y_ = press_vy_ = vy;
@@ -472,9 +481,10 @@ void Game::dispatch_press(float vx, float vy) {
   pressed_this_frame_ = true;
   released_this_frame_ = false;  // that release ended the touch before this one
   double rx = mouse_x(), ry = mouse_y();
+  const int front = touch_depth(rx, ry);
   for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
     Instance* in = instances_[i].get();
-    if (in->alive_ && in->active_ && in->contains(rx, ry)) in->on_press();
+    if (in->alive_ && in->active_ && in->depth <= front && in->contains(rx, ry)) in->on_press();
   }
   for_each_instance([](Instance& i) { i.on_global_press(); });
 }
@@ -484,9 +494,10 @@ void Game::dispatch_release(float vx, float vy) {
   pointer_down_ = false;
   released_this_frame_ = true;
   double rx = mouse_x(), ry = mouse_y();
+  const int front = touch_depth(rx, ry);
   for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
     Instance* in = instances_[i].get();
-    if (in->alive_ && in->active_ && in->contains(rx, ry)) in->on_release();
+    if (in->alive_ && in->active_ && in->depth <= front && in->contains(rx, ry)) in->on_release();
   }
   for_each_instance([](Instance& i) { i.on_global_release(); });
 }

@@ -108,6 +108,9 @@ struct ObjectDef {
   bool visible = true;
   bool solid = false;
   bool persistent = false;
+  // A panel over the room: a press or release inside its box, while it is seen, reaches only it
+  // and what is drawn in front of it (its depth or less), not what it covers.
+  bool shields = false;
   // Objects whose contact raises on_collision, in every frame the boxes overlap and in a frame
   // in which the mover's path crossed the other's box.
   std::vector<std::string> collides_with;
@@ -378,6 +381,8 @@ class Game {
   void dispatch_press(float vx, float vy);
   void dispatch_release(float vx, float vy);
   void pointer_moved(float vx, float vy);
+  // The depth in front of which a touch at the room point is delivered: the nearest shield's.
+  int touch_depth(double rx, double ry) const;
   void dialog_press(float vx, float vy);
   void dialog_release(float vx, float vy);
   void close_dialog(bool ok, std::string text);
