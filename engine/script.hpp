@@ -2,7 +2,8 @@
 // Input scripts: one event per line, "FRAME press X Y", "FRAME release X Y", "FRAME move X Y",
 // "FRAME back", "FRAME tap OBJECT", "FRAME answer TEXT", "FRAME dismiss"; "#" starts a comment.
 // X and Y are screen (view) coordinates; a tap presses and releases at the centre of the first
-// active instance of OBJECT, taken in room coordinates.
+// active instance of OBJECT, taken in room coordinates. Like a window's clicks, a frame takes at
+// most one press and one release: two taps in one frame reach two frames, in their order.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
