@@ -325,7 +325,8 @@ TEST(Puzzle, TileOpensTheSavedPictureEvenAfterADrag) {
     eng::Instance* tile = h.first("obj_main");
     ASSERT_NE(tile, nullptr);
     h.game().set_view(0, std::max(0.0, tile->y - 300));
-    // A long drag of the menu that ends over the tile still starts the game.
+    // The counter of the tap-versus-drag rule does not hold this tile back: after a long press
+    // that stayed still the game starts (one whose finger moved does not, as on every tile).
     h.g().klik_geser = 500;
     h.press_object("obj_main");
     h.step();
