@@ -313,7 +313,7 @@ TEST(Puzzle, DrawsTheGoalTheLabelAndTheParts) {
   EXPECT_GT(std::filesystem::file_size(png), 10000u);
 }
 
-TEST(Puzzle, TileOpensTheSavedPictureEvenAfterADrag) {
+TEST(Puzzle, TileOpensTheSavedPictureEvenAfterALongPress) {
   struct Case {
     double saved, opened;
   };
