@@ -353,7 +353,9 @@ void register_crossword_rooms(eng::ObjectRegistry& reg) {
   }
   reg.add_type<ClearButton>("Openghapus", object_def("spr_tts_hapus"));
   reg.add_type<CheckButton>("ook", object_def("spr_cek"));
-  reg.add_type<Panel>("o_papanpetunjuk", object_def("spr_tts_papan", -200));
+  eng::ObjectDef board = object_def("spr_tts_papan", -200);
+  board.shields = true;  // while open, the clue boxes under it take no taps
+  reg.add_type<Panel>("o_papanpetunjuk", board);
   reg.add_type<HintButton>("OPETUNJUK", object_def("spr_petunjuk", -210));
   reg.add_type<HintClose>("o_petunjuk_close", object_def("spr_tts_tutup", -220));
   reg.add_type<BackToMenuLater>("obacklevel_1", {});

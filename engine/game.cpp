@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/ini.hpp"
 #include "engine/save_writer.hpp"
@@ -404,7 +405,7 @@ void Game::run_frame() {
       }
       else if (ev.kind == K::Move) pointer_moved(ev.x, ev.y);
       else if (ev.kind == K::Quit) game_end();
-      else if (ev.kind == K::Back) dialog_dismiss();
+      else if (ev.kind == K::Back) dialog_back();
       else if (ev.kind == K::Enter) dialog_answer("");
       if (!halted()) {
         // The rest waits for the next frame, ahead of anything that arrives meanwhile.
@@ -479,7 +480,7 @@ void Game::handle_input() {
         dispatch_release(ev.x, ev.y);
         break;
       case K::Back:
-        if (dialog_open()) dialog_dismiss();
+        if (dialog_open()) dialog_back();
         else for_each_instance([](Instance& i) { i.on_back(); });
         break;
       case K::Quit:
@@ -516,6 +517,14 @@ void Game::pointer_moved(float vx, float vy) {
   if (pointer_down_) travel_ = std::max(travel_, std::hypot(double(vx - press_vx_), double(vy - press_vy_)));
 }
 
+int Game::touch_depth(double rx, double ry) const {
+  int depth = std::numeric_limits<int>::max();
+  for (const auto& in : instances_)
+    if (in->alive_ && in->active_ && in->visible && objects_.def(in->obj_).shields && in->contains(rx, ry))
+      depth = std::min(depth, in->depth);
+  return depth;
+}
+
 void Game::dispatch_press(float vx, float vy) {
   pointer_x_ = press_vx_ = vx;
   pointer_y_ = press_vy_ = vy;
@@ -524,9 +533,10 @@ void Game::dispatch_press(float vx, float vy) {
   pressed_this_frame_ = true;
   released_this_frame_ = false;  // that release ended the touch before this one
   double rx = mouse_x(), ry = mouse_y();
+  const int front = touch_depth(rx, ry);
   for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
     Instance* in = instances_[i].get();
-    if (in->alive_ && in->active_ && in->contains(rx, ry)) in->on_press();
+    if (in->alive_ && in->active_ && in->depth <= front && in->contains(rx, ry)) in->on_press();
   }
   for_each_instance([](Instance& i) { i.on_global_press(); });
 }
@@ -536,9 +546,10 @@ void Game::dispatch_release(float vx, float vy) {
   pointer_down_ = false;
   released_this_frame_ = true;
   double rx = mouse_x(), ry = mouse_y();
+  const int front = touch_depth(rx, ry);
   for (std::size_t i = 0, n = instances_.size(); i < n; ++i) {
     Instance* in = instances_[i].get();
-    if (in->alive_ && in->active_ && in->contains(rx, ry)) in->on_release();
+    if (in->alive_ && in->active_ && in->depth <= front && in->contains(rx, ry)) in->on_release();
   }
   for_each_instance([](Instance& i) { i.on_global_release(); });
 }
@@ -594,21 +605,23 @@ void Game::show_message_async(std::string text) {
   dialogs_.push_back(std::move(d));
 }
 
-void Game::show_question(std::string text, std::function<void(bool)> then) {
+void Game::show_question(std::string text, std::function<void(bool)> then, std::function<void()> on_back) {
   log_event("dialog", {}, text);
   Dialog d;
   d.kind = Dialog::Kind::Question;
   d.text = std::move(text);
   d.then = std::move(then);
+  d.on_back = std::move(on_back);
   dialogs_.insert(dialogs_.begin(), std::move(d));
 }
 
-int Game::get_string_async(Instance& asker, std::string prompt, std::string default_text) {
+int Game::get_string_async(Instance& asker, std::string prompt, std::string default_text, std::string placeholder) {
   log_event("dialog", {}, prompt);
   Dialog d;
   d.kind = Dialog::Kind::TextInput;
   d.text = std::move(prompt);
   d.input = std::move(default_text);
+  d.placeholder = std::move(placeholder);
   d.request = next_request_++;
   d.asker = asker.id();
   int req = d.request;
@@ -649,6 +662,17 @@ void Game::dialog_dismiss() {
   if (dialogs_.empty()) return;
   close_dialog(dialogs_.front().kind == Dialog::Kind::Message || dialogs_.front().kind == Dialog::Kind::AsyncMessage,
                {});
+}
+
+void Game::dialog_back() {
+  if (dialogs_.empty()) return;
+  if (auto back = std::move(dialogs_.front().on_back)) {
+    dialogs_.front().then = nullptr;
+    close_dialog(false, {});
+    back();
+    return;
+  }
+  dialog_dismiss();
 }
 
 void Game::dialog_press(float vx, float vy) {
@@ -725,13 +749,16 @@ void Game::draw_dialog() {
   if (d.kind == Dialog::Kind::TextInput) {
     draw_panel(px + 20, by, pw - 40, lh + 12, 10, Color{255, 255, 255, 255}, Color{246, 246, 250, 255},
                Color{190, 190, 205, 255}, 2);
-    std::string shown = d.input + ((frame_ / 15) % 2 ? "|" : " ");
+    const char* caret = (frame_ / 15) % 2 ? "|" : " ";
+    bool hint = d.input.empty() && !d.placeholder.empty();
+    std::string shown = hint ? caret + d.placeholder : d.input + caret;
     TextDraw in = t;
     in.text = shown;
     in.x = px + 30;
     in.y = by + 6;
     in.align = HAlign::Left;
     in.wrap_w = -1;
+    if (hint) in.color = Color{150, 150, 165, 255};
     backend_.draw_text(in);
     by += input_h;
   }

@@ -110,6 +110,9 @@ struct ObjectDef {
   bool visible = true;
   bool solid = false;
   bool persistent = false;
+  // A panel over the room: a press or release inside its box, while it is seen, reaches only it
+  // and what is drawn in front of it (its depth or less), not what it covers.
+  bool shields = false;
   // Objects whose contact raises on_collision, in every frame the boxes overlap and in a frame
   // in which the mover's path crossed the other's box.
   std::vector<std::string> collides_with;
@@ -157,9 +160,11 @@ struct Dialog {
   Kind kind = Kind::Message;
   std::string text;
   std::string input;   // TextInput: the text being edited
+  std::string placeholder;  // TextInput: shown while `input` is empty, never part of the answer
   int request = 0;     // TextInput: the id handed to the asker
   int asker = -1;      // TextInput: instance id of the asker
   std::function<void(bool)> then;  // Message: after dismissal; Question: with the answer
+  std::function<void()> on_back;   // Question: the back key closes it and does this, not "no"
   bool blocking() const { return kind == Kind::Message || kind == Kind::Question; }
   // Screen rectangles of its buttons, set when drawn.
   RectF ok_box, no_box;
@@ -339,9 +344,11 @@ class Game {
   // ---- dialogs, drawn over the room
   void show_message(std::string text, std::function<void()> then = {});  // blocking
   void show_message_async(std::string text);
-  void show_question(std::string text, std::function<void(bool)> then);  // blocking yes/no
+  // Blocking yes/no. The back key answers no, unless `on_back` gives it a way of its own.
+  void show_question(std::string text, std::function<void(bool)> then, std::function<void()> on_back = {});
   // Asynchronous text input; the answer reaches `asker`'s on_dialog. Returns the request id.
-  int get_string_async(Instance& asker, std::string prompt, std::string default_text);
+  // `default_text` is real text to edit; `placeholder` only stands in the empty box.
+  int get_string_async(Instance& asker, std::string prompt, std::string default_text, std::string placeholder = {});
   bool dialog_open() const { return !dialogs_.empty(); }
   bool halted() const { return !dialogs_.empty() && dialogs_.front().blocking(); }
   const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
@@ -349,6 +356,7 @@ class Game {
   // ("ya", "yes", "y", "1", "true" mean yes), a text input takes `text`.
   void dialog_answer(const std::string& text);
   void dialog_dismiss();  // a message: OK; a question: no; a text input: cancel
+  void dialog_back();     // the back key: dismisses, or a question's own back way
 
   // ---- files (names inside the save area)
   std::filesystem::path save_path(std::string_view file) const { return opts_.save_dir / std::string(file); }
@@ -403,6 +411,8 @@ class Game {
   void dispatch_press(float vx, float vy);
   void dispatch_release(float vx, float vy);
   void pointer_moved(float vx, float vy);
+  // The depth in front of which a touch at the room point is delivered: the nearest shield's.
+  int touch_depth(double rx, double ry) const;
   void dialog_press(float vx, float vy);
   void dialog_release(float vx, float vy);
   void close_dialog(bool ok, std::string text);

@@ -5,6 +5,8 @@
 // comment. X and Y are screen (view) coordinates; a tap presses and releases at the centre of the
 // first active instance of OBJECT, taken in room coordinates. NAME is a key as the window names it
 // (eng::is_key_name); DY is view pixels to scroll, down when positive.
+// Like a window's clicks, a frame takes at most one press and one release: two taps in one frame
+// reach two frames, in their order.
 #include <cstdint>
 #include <stdexcept>
 #include <string>

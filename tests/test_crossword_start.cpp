@@ -231,6 +231,30 @@ TEST(CrosswordHints, TwoStagesBoughtAndTakenBackByTheClose) {
   EXPECT_EQ(hint_lines(h), 0);
 }
 
+// The open board covers the clue boxes: a tap on it selects none of them; its close button works,
+// and once the board has left, the box under it takes taps again.
+TEST(CrosswordHints, TheOpenBoardTakesTheTapsOnIt) {
+  Harness h;
+  open_from_menu(h, 1);
+  h.g().coins = 4;
+  h.tap("OPETUNJUK");
+  h.step();
+  eng::RectF board = h.first("o_papanpetunjuk")->bbox();
+  eng::RectF clue = h.first("O_KOTAK_1")->bbox();
+  ASSERT_TRUE(board.contains(clue.x + clue.w / 2, clue.y + clue.h / 2));
+  ASSERT_TRUE(h.tap("O_KOTAK_1"));
+  h.step(2);
+  EXPECT_EQ(h.first("O_KOTAK_1")->frame(), 0);
+  EXPECT_EQ(h.g().soal, "");
+  EXPECT_TRUE(drawn(h, box(1, 1).hint1)) << "the hint is still shown";
+  ASSERT_TRUE(h.tap("o_petunjuk_close"));
+  h.step(11);
+  ASSERT_EQ(h.first("o_papanpetunjuk")->x, 1000);
+  ASSERT_TRUE(h.tap("O_KOTAK_1"));
+  h.step(2);
+  EXPECT_EQ(h.g().soal, box(1, 1).clue);
+}
+
 TEST(CrosswordHints, PurchasesBelowFourCoinsAndPastTheSecondStage) {
   Harness h;
   open_from_menu(h, 6);

@@ -230,3 +230,25 @@ TEST(Dif, PictureAndCopyDifferExactlyUnderTheSpots) {
   for (int level = 2; level <= 10; ++level) EXPECT_EQ(at(room_of(level)), at(room_of(level - 1)) + 1);
   EXPECT_EQ(at("r_akhir_dif"), at("r_dif10") + 1);
 }
+
+// The praise after the last level: a finger already down when it began lifts without skipping
+// it; a tap made in it goes to the menu. Both games share the room's object.
+TEST(EndRooms, OnlyATapBegunInTheRoomSkipsIt) {
+  for (const char* room : {"r_akhir_dif", "r_akhir_flappy"}) {
+    SCOPED_TRACE(room);
+    Harness h;
+    h.boot_to_menu();
+    h.press(240, 400);
+    h.step();
+    h.game().room_goto(room);
+    h.step();
+    ASSERT_EQ(h.game().room_name(), room);
+    h.release(240, 400);
+    h.step(2);
+    EXPECT_EQ(h.game().room_name(), room);
+    h.press(240, 400);
+    h.release(240, 400);
+    h.step();
+    EXPECT_EQ(h.game().room_name(), "RMENU");
+  }
+}

@@ -460,6 +460,36 @@ TEST(EngineInput, PointerTravelIsTheFarthestTheTouchWentFromItsPress) {
   EXPECT_EQ(g.pointer_travel(), 0);
 }
 
+// A shield panel (an open board) takes the touches inside it from what it covers: only it and
+// what is drawn in front of it hear them; the anywhere events still reach everyone, and a hidden
+// panel shields nothing.
+TEST(EngineInput, AShieldKeepsTouchesInsideItFromWhatItCovers) {
+  World w;
+  Props panel("spr40");
+  panel.def.shields = true;
+  panel.def.depth = -10;
+  Props front("spr10");
+  front.def.depth = -20;
+  w.define("panel", Behaviour(), panel);
+  w.define("front", Behaviour(), front);
+  w.start();
+  w.make(0, 0, "probe");   // under the panel, depth 0
+  w.make(0, 0, "panel");
+  w.make(30, 30, "front");  // on the panel
+  w.tap(5, 5);
+  w.tap(35, 35);
+  w.step(2);
+  EXPECT_EQ(w.seen({"press", "release"}), (Strings{"frame1:press:panel", "frame1:release:panel", "frame2:press:panel",
+                                                   "frame2:press:front", "frame2:release:panel",
+                                                   "frame2:release:front"}));
+  EXPECT_EQ(w.seen({"global_release"}).size(), 6u);
+  w.clear_record();
+  w.first("panel")->visible = false;
+  w.tap(5, 5);
+  w.step();
+  EXPECT_EQ(tags(w.seen({"release"})), (Strings{"probe", "panel"}));
+}
+
 // A script's taps in one frame go through the same queue.
 TEST(EngineInput, TwoTapsOnObjectsInOneFrameReachTwoFrames) {
   World w;

@@ -108,6 +108,14 @@ void fly_into_gate(Harness& h) {
   ASSERT_TRUE(h.game().dialog_open()) << "no gate asked";
 }
 
+// Puts the plane just under the gate, climbing: this frame's move meets the gate.
+void hold_under_gate(Harness& h, const char* gate) {
+  eng::Instance* p = h.first("o_player");
+  eng::RectF g = h.first(gate)->bbox();
+  p->y = g.y + g.h + (p->y - p->bbox().y) + 1;
+  p->vspeed = -2;
+}
+
 void start_level(Harness& h) {
   h.game().set_view(0, std::max(0.0, h.first("o_main_SF")->y - 300));
   ASSERT_TRUE(h.tap("o_main_SF"));
@@ -172,13 +180,13 @@ TEST(Flappy, AGateAsksOneBoxAtATimeAndOnlyItsRightAnswerOpensIt) {
   start_level(h);
   fly_into_gate(h);
   EXPECT_EQ(h.game().dialog()->text, teka::flappy_table()->rows()[0].question);
-  EXPECT_EQ(h.game().dialog()->input, "jawab");
+  EXPECT_EQ(h.game().dialog()->input, "");
+  EXPECT_EQ(h.game().dialog()->placeholder, "jawab");
   // Touching again while the box is open asks nothing more (the box takes the taps, so the
-  // plane is held against the gate by hand).
+  // plane is pushed against the gate by hand).
   eng::Instance* p = h.first("o_player");
-  eng::RectF gate = h.first("o_pertanyaan")->bbox();
   for (int i = 0; i < 30; ++i) {
-    p->y = gate.y + gate.h + 10;
+    hold_under_gate(h, "o_pertanyaan");
     h.step(1);
   }
   auto asked = [&] {
@@ -190,7 +198,8 @@ TEST(Flappy, AGateAsksOneBoxAtATimeAndOnlyItsRightAnswerOpensIt) {
   answer_box(h, "13 ");  // an extra blank is a wrong answer
   h.step(2);
   EXPECT_EQ(h.count("o_pertanyaan"), 1);
-  if (!h.game().dialog_open()) fly_into_gate(h);  // touching it again asks again
+  h.step(40);        // the plane sinks away from the gate
+  fly_into_gate(h);  // touching it again asks again
   answer_box(h, "13");
   h.step(1);
   EXPECT_EQ(h.count("o_pertanyaan"), 0);
@@ -237,4 +246,98 @@ TEST(Flappy, EveryLevelFromTheMenuToTheEndAndAgain) {
   EXPECT_EQ(h.g().skorSF, 0);
   start_level(h);
   EXPECT_EQ(h.game().room_name(), "room45");
+}
+
+// The box of a gate: cancelled (the back key) while the plane still touches the gate, it stays
+// closed until the plane has left the gate and touched it anew; "jawab" only stands in the empty
+// box, so keys typed on a desktop are the whole answer.
+TEST(Flappy, AGateAsksOncePerTouchAndJawabIsNoPartOfTheAnswer) {
+  Harness h;
+  h.boot_to_menu();
+  start_level(h);
+  fly_into_gate(h);
+  int boxes = static_cast<int>(h.log("dialog").size());
+  h.back();
+  for (int i = 0; i < 15; ++i) {
+    hold_under_gate(h, "o_pertanyaan");
+    h.step(1);
+  }
+  EXPECT_FALSE(h.game().dialog_open()) << "asked again while still touching";
+  EXPECT_EQ(static_cast<int>(h.log("dialog").size()), boxes);
+  h.step(40);
+  fly_into_gate(h);
+  EXPECT_EQ(static_cast<int>(h.log("dialog").size()), boxes + 1);
+  const std::string& answer = teka::flappy_table()->rows()[0].answer;
+  for (char c : answer) {
+    eng::InputEvent e;
+    e.kind = eng::InputEvent::Kind::Text;
+    e.text = std::string(1, c);
+    h.game().push_input(e);
+  }
+  eng::InputEvent enter;
+  enter.kind = eng::InputEvent::Kind::Enter;
+  h.game().push_input(enter);
+  h.step(2);
+  EXPECT_FALSE(h.game().dialog_open());
+  EXPECT_EQ(h.g().pertanyaan, answer);
+  EXPECT_EQ(h.count("o_pertanyaan"), 0);
+  // Confirmed untouched, the box gives an empty answer, not its placeholder.
+  h.step(40);
+  fly_into_gate(h);
+  h.game().push_input(enter);
+  h.step(2);
+  EXPECT_EQ(h.g().pertanyaan2, "");
+}
+
+// Fifty seconds of jumps with the gates open and the finish out of reach: the plane stays on
+// screen, its box never above the room's top.
+TEST(Flappy, JumpsNeverCarryThePlanePastTheTop) {
+  Harness h;
+  h.boot_to_menu();
+  start_level(h);
+  const teka::ContentTable* t = teka::flappy_table();
+  h.g().pertanyaan = t->rows()[0].answer;
+  h.g().pertanyaan2 = t->rows()[1].answer;
+  h.g().pertanyaan3 = t->rows()[2].answer;
+  h.step();
+  ASSERT_EQ(h.count("o_pertanyaan3"), 0);
+  eng::Instance* p = h.first("o_player");
+  eng::RectF finish = h.first("o_finish")->bbox();
+  p->x = finish.x > 240 ? 40 : 440;
+  double highest = p->bbox().y;
+  for (int f = 0; f < 50 * 30; f += 4) {
+    h.press_object("o_lompat");
+    h.step(1);
+    h.release_object("o_lompat");
+    for (int i = 0; i < 3; ++i) {
+      h.step(1);
+      highest = std::min(highest, static_cast<double>(p->bbox().y));
+    }
+  }
+  ASSERT_EQ(h.game().room_name(), "room45");
+  EXPECT_GE(highest, 0);
+  EXPECT_LT(highest, 5) << "the jumps reach the top";
+}
+
+// A side hop into a closed gate is undone like a move: hopping under gate 1 never gets the plane
+// into it, let alone through it.
+TEST(Flappy, SideHopsDoNotPassAClosedGate) {
+  Harness h;
+  h.boot_to_menu();
+  start_level(h);
+  eng::Instance* p = h.first("o_player");
+  eng::RectF gate = h.first("o_pertanyaan")->bbox();
+  hold_under_gate(h, "o_pertanyaan");
+  p->vspeed = 0;
+  for (int i = 0; i < 40; ++i) {
+    if (h.game().dialog_open()) h.game().dialog_dismiss();
+    const char* side = i % 2 ? "o_kiri" : "o_kanan";
+    h.press_object(side);
+    h.step(1);
+    h.release_object(side);
+    h.step(1);
+    ASSERT_GE(p->bbox().y, gate.y + gate.h) << "inside the gate after hop " << i;
+  }
+  EXPECT_EQ(h.count("o_pertanyaan"), 1);
+  EXPECT_GE(h.log("dialog").size(), 1u) << "the hop into the gate touches it";
 }

@@ -216,14 +216,25 @@ TEST(Puzzle, SolvedBoardPaysOnceAndAsksToGoOn) {
   EXPECT_FALSE(h.game().ended());
 }
 
-TEST(Puzzle, NoEndsTheProgram) {
-  Harness h(in_room0());
-  h.step();
-  place_all(h);
-  h.step(10);
-  ASSERT_TRUE(h.game().dialog_open());
-  h.game().dialog_answer("tidak");
-  EXPECT_TRUE(h.game().ended());
+// "Tidak" ends the program; the back key on "Lanjut ?" leaves for the menu as anywhere in the room.
+TEST(Puzzle, NoEndsTheProgramAndTheBackKeyLeadsToTheMenu) {
+  for (bool back : {false, true}) {
+    SCOPED_TRACE(back ? "back key" : "Tidak");
+    Harness h(in_room0());
+    h.step();
+    place_all(h);
+    h.step(10);
+    ASSERT_TRUE(h.game().dialog_open());
+    if (back) {
+      h.back();
+      h.step(2);
+      EXPECT_FALSE(h.game().dialog_open());
+      EXPECT_EQ(h.game().room_name(), "RMENU");
+    } else {
+      h.game().dialog_answer("tidak");
+    }
+    EXPECT_EQ(h.game().ended(), !back);
+  }
 }
 
 TEST(Puzzle, FreeHintPutsOnePartHomeAndNothingOut) {
@@ -304,7 +315,7 @@ TEST(Puzzle, DrawsTheGoalTheLabelAndTheParts) {
   EXPECT_GT(std::filesystem::file_size(png), 10000u);
 }
 
-TEST(Puzzle, TileOpensTheSavedPictureEvenAfterADrag) {
+TEST(Puzzle, TileOpensTheSavedPictureEvenAfterALongPress) {
   struct Case {
     double saved, opened;
   };
@@ -316,7 +327,8 @@ TEST(Puzzle, TileOpensTheSavedPictureEvenAfterADrag) {
     eng::Instance* tile = h.first("obj_main");
     ASSERT_NE(tile, nullptr);
     h.game().set_view(0, std::max(0.0, tile->y - 300));
-    // A long drag of the menu that ends over the tile still starts the game.
+    // The counter of the tap-versus-drag rule does not hold this tile back: after a long press
+    // that stayed still the game starts (one whose finger moved does not, as on every tile).
     h.g().klik_geser = 500;
     h.press_object("obj_main");
     h.step();

@@ -56,8 +56,17 @@ class Player : public Instance {
       if (r && *answer_of(n) == r->answer) g.deactivate(g.object_id(kGates[n - 1]));
     }
     if (vspeed > 1) vspeed = 0.1;
-    // The side hops must not carry the plane off the screen.
+    // The side hops must not carry the plane off the screen, nor the jumps past its top: the
+    // climb ends where this frame's move would take the plane's box above the room.
     x = std::clamp(x, 28.0, g.room_width() - 28.0);
+    const double top = y - bbox().y;
+    vspeed = std::max(vspeed, top - y - gravity);
+    // A gate asks once per touch: a box cancelled or answered wrong while the plane still
+    // touches it opens again only after the plane has left the gate and come back.
+    for (int n = 0; n < 3; ++n) {
+      if (!touching_[n]) asked_[n] = false;
+      touching_[n] = false;
+    }
   }
 
   void on_collision(Instance& other) override {
@@ -81,11 +90,36 @@ class Player : public Instance {
       // One box at a time: the gate stays touched for many frames, and its answer must reach
       // the gate that asked, not the one touched last.
       const LevelRow* r = gate_row(n);
-      if (asking_ != 0 || !r) return;
+      touching_[n - 1] = true;
+      if (asking_ != 0 || asked_[n - 1] || !r) return;
       asking_ = n;
-      request_ = g.get_string_async(*this, r->question, "jawab");
+      asked_[n - 1] = true;
+      // "jawab" shows in the empty box and is never part of the answer: the first key replaces it.
+      request_ = g.get_string_async(*this, r->question, "", "jawab");
       return;
     }
+  }
+
+  // A side hop is a move like any other: one whose way meets a solid (a closed gate, the ground)
+  // is undone and the contact reported, as the frame's motion does, so no hop ends inside a gate.
+  void hop(double dx, double dy) {
+    Game& g = game();
+    eng::RectF from = bbox();
+    x += dx;
+    y += dy;
+    eng::RectF to = bbox();
+    float x0 = std::min(from.x, to.x), y0 = std::min(from.y, to.y);
+    float x1 = std::max(from.x + from.w, to.x + to.w), y1 = std::max(from.y + from.h, to.y + to.h);
+    Instance* met = nullptr;
+    for (const std::string& name : g.objects().def(object()).collides_with)
+      g.for_each(g.object_id(name), [&](Instance& o) {
+        eng::RectF b = o.bbox();
+        if (!met && o.solid && b.x < x1 && x0 < b.x + b.w && b.y < y1 && y0 < b.y + b.h) met = &o;
+      });
+    if (!met) return;
+    x -= dx;
+    y -= dy;
+    on_collision(*met);
   }
 
   void on_dialog(int request, bool ok, const std::string& text) override {
@@ -97,6 +131,7 @@ class Player : public Instance {
  private:
   int asking_ = 0;  // the gate whose question box is open
   int request_ = 0;
+  bool touching_[3] = {}, asked_[3] = {};  // per gate: met since the last step; asked in this touch
 };
 
 // The jump and side buttons: each beats the plane's wings once.
@@ -110,14 +145,10 @@ class FlyButton : public Instance {
   void on_press() override {
     Game& g = game();
     image_index = 1;
-    g.for_each(g.object_id("o_player"), [&](Instance& p) {
+    g.for_each_as<Player>(g.object_id("o_player"), [&](Player& p) {
       p.image_index = 1;
-      if (kind_ == 0) {
-        p.vspeed = -2;
-      } else {
-        p.x += kind_ < 0 ? -10 : 10;
-        p.y -= 3;
-      }
+      if (kind_ == 0) p.vspeed = -2;
+      else p.hop(kind_ < 0 ? -10 : 10, -3);
     });
     set_timer(0, 5);
     set_timer(1, 10);

@@ -62,10 +62,14 @@ class Control : public Instance {
   void on_timer(int n) override {
     if (n != 0) return;
     Game* g = &game();
-    g->show_question("Lanjut ?", [g](bool yes) {
-      if (yes) g->room_restart();
-      else g->game_end();
-    });
+    // "Tidak" ends the program; the back key does what it does in the room, back to the menu.
+    g->show_question(
+        "Lanjut ?",
+        [g](bool yes) {
+          if (yes) g->room_restart();
+          else g->game_end();
+        },
+        [g] { g->for_each_instance([](Instance& in) { in.on_back(); }); });
   }
   void on_draw() override {
     Game& g = game();
