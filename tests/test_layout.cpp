@@ -70,7 +70,14 @@ struct Row {
   std::vector<Panel> panels;
   std::vector<State> states;
   std::vector<std::pair<std::string, std::string>> apart;
+  // What the marks judge and the player reads beside them (choices, questions, lives, clues):
+  // no mark covers their texts or sprites, in any state.
+  std::vector<std::string> judged = {};
 };
+
+// The right and wrong marks, and the code riddle's wrong strip. Its right picture ends the level
+// and may cover the clues.
+const std::vector<std::string> kMarks = {"o_benar", "o_salah", "omarah"};
 
 bool matches(const std::string& filter, const std::string& text) {
   if (filter.empty()) return true;
@@ -216,6 +223,20 @@ class Checker {
           if (q.owner == b && q.kind == Item::Kind::Image && shared_opaque(rec, p, q) > 6)
             fail(st, p.describe() + " " + str(p.box) + " and " + q.describe() + " " + str(q.box) + " overlap");
       }
+    for (const Item& m : items) {
+      if (m.kind != Item::Kind::Image || !overlaps(m.box, screen) ||
+          std::find(kMarks.begin(), kMarks.end(), m.owner) == kMarks.end())
+        continue;
+      if (std::abs(m.box.x + m.box.w / 2 - screen.w / 2) > 1)
+        fail(st, m.describe() + " " + str(m.box) + " stands off the screen's centre");
+      for (const Item& o : items) {
+        if (std::find(row_.judged.begin(), row_.judged.end(), o.owner) == row_.judged.end()) continue;
+        bool covers = o.kind == Item::Kind::Image  ? shared_opaque(rec, m, o) > 6
+                      : o.kind == Item::Kind::Text ? rec.opaque_in(m, o.box) > 6
+                                                   : false;
+        if (covers) fail(st, m.describe() + " " + str(m.box) + " covers " + o.describe() + " " + str(o.box));
+      }
+    }
     if (!st.on_top.empty()) {
       bool found = false;
       for (std::size_t i = 0; i < items.size(); ++i) {
@@ -274,6 +295,14 @@ Row typed_row(const std::string& key, std::vector<Panel> panels) {
   row.panels = std::move(panels);
   const bool own = gp->check == teka::Check::Own;
   const std::string typed_owner = key == "kode" ? "OS1_kode" : gp->content_obj;
+  row.judged = {typed_owner};
+  for (const std::string& o : {gp->content_obj, gp->picture_obj})
+    if (!o.empty()) row.judged.push_back(o);
+  if (key == "kode") row.judged.insert(row.judged.end(), {"O_CERITA", "OPSN"});
+  if (key == "masakan") row.judged.push_back("o_resep_a");
+  if (key == "drov")
+    row.judged.insert(row.judged.end(), {"o_bicara_soal_drov_1", "o_bicara_soal_drov_2", "o_bicara_soal_drov_3",
+                                         "o_bicara_soal_drov_4_kamu", "o_bicara_soal_drov_5_bertanya"});
   const std::string right = key == "kode" ? "osenang" : "o_benar";
   const std::string wrong = key == "kode" ? "omarah" : "o_salah";
   const Read hint{gp->hint_obj, ""}, typed{typed_owner, kTyped};
@@ -769,6 +798,7 @@ Row cermat_row() {
                 {"o_soal_cermat", "", {56, 84, 368, 232}, "the question panel"},
                 {"o_pilihan_cermat", kTyped, {56, 84, 368, 232}, "the question panel"},
                 {"o_pilihan_cermat", kOther, {58, 392, 328, 231}, "the answer bars"}};
+  row.judged = {"o_soal_cermat", "o_pilihan_cermat", "aaaau", "bbbbu", "ccccu", "ddddu", "o_life_cermat"};
   const Read question{"o_soal_cermat", ""}, choices{"o_pilihan_cermat", kOther};
   auto enter = [](Harness& h, int q) {
     h.g().soalc = q;
@@ -813,6 +843,7 @@ Row besalah_row() {
   Row row;
   row.game = "besalah";
   row.panels = {kCoinPill, {"o_soal_jawaban_besalah", kOther, {40, 112, 400, 250}, "the statement panel"}};
+  row.judged = {"o_soal_jawaban_besalah", "o_tomb_benar", "o_tomb_salah", "o_life_benar_salah"};
   const Read statement{"o_soal_jawaban_besalah", kOther};
   auto enter = [](Harness& h, int s) {
     h.g().skorBS = s;
@@ -831,6 +862,13 @@ Row besalah_row() {
        },
        {statement}, "o_arah"},
       {"judged", [](Harness& h) { h.tap("o_tomb_benar"), h.step(3); }, {statement}, ""},
+      {"judged wrong, a life lost",
+       [enter](Harness& h) {
+         enter(h, 1);
+         h.tap(h.g().jawabanBS == "B" ? "o_tomb_salah" : "o_tomb_benar");
+         h.step(3);
+       },
+       {statement}, "o_salah"},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
   return row;

@@ -38,7 +38,7 @@ TYPED = [
          arrow=(-200, 347)),
     dict(key="gambar", table="gambar", tile="o_main_tgr", play="r_gambar", relay="r_extra_gambar",
          content="o_jawaban_tegambar", check="o_ok_cek_tegambar", hint="o_petunjuk_tgr", relay_obj="",
-         arrow=(-200, 462), keys=572, key_dy=44, buttons_y=748, bg="spr_bg_gambar_tall",
+         arrow=(-200, 462), keys=572, key_dy=44, buttons_y=748, bg="spr_bg_gambar_tall", mark_y=690,
          before=[("o_tebak_gambar", 60, 96)]),
     dict(key="TL", table="lucu", tile="o_main_lucu", play="r_lucu", relay="r_extra_lucu",
          content="o_soal_dan_jawaban_TL", check="o_ok_cek_TL", hint="o_petunjuk_TL", relay_obj="",
@@ -61,7 +61,8 @@ TYPED = [
          hint_at=(350, 458), check_at=(350, 514), space_at=(142, 514),
          # OS1_kode draws after the story line, so the hint drawn next takes its black.
          before=[("O_CERITA", 0, 0), ("OPSN", 20, 152), ("OS1_kode", 175, 547)],
-         after=[("osenang", 500, 152), ("omarah", 500, 152), ("Openghapus_kode", 14, 516)]),
+         # The wrong answer's strip covers the keyboard, not the story or the chat.
+         after=[("osenang", 500, 152), ("omarah", 500, 620), ("Openghapus_kode", 14, 516)]),
     dict(key="hitung", table="hitung", tile="o_main_hitung", play="r_hitung", relay="r_extra_hitung",
          content="o_jawban_hitgambar", check="o_ok_cek_hitgambar", hint="o_petunjuk_hitgambar",
          relay_obj="o_lanjut_hitung", arrow=(-200, 424), keys=536, key_dy=53, bg="spr_bg_hitung_tall",
@@ -70,7 +71,7 @@ TYPED = [
     # button that hides it.
     dict(key="drov", table="drov", tile="o_main_drov", play="room49", relay="r_extra_drov",
          content=None, check="o_cek_drov", hint="o_petunjuk_drov", relay_obj="o_lanjut_drov",
-         arrow=(262, 412), arrow_first=True, bg="spr_bg_drov_room", coin=(155, 272), mark_y=150,
+         arrow=(262, 412), arrow_first=True, bg="spr_bg_drov_room", coin=(155, 272),
          before=[("o_bicara_soal_drov_1", 0, 0), ("o_bicara_soal_drov_2", 0, 0), ("o_bicara_soal_drov_3", 0, 0),
                  ("o_bicara_soal_drov_4_kamu", 0, 0), ("o_bicara_soal_drov_5_bertanya", 0, 0),
                  ("o_activate_bicara_drov", 0, 0), ("o_drov", 0, 124)]),
@@ -209,7 +210,8 @@ def typed():
         if not t.get("arrow_first"):
             insts += arrow
         if t.get("marks", True):
-            my = t.get("mark_y", 220)
+            # Over the keyboard: the question and the typed answer the mark judges stay readable.
+            my = t.get("mark_y", 660)
             insts += [inst("o_benar", 1000, my), inst("o_salah", 1000, my)]
         insts += [inst(*e) for e in t.get("after", [])]
         insts += [inst("o_coin", *t.get("coin", (12, 12))), inst("OBACKTOMENU", 0, 0)]
@@ -334,21 +336,23 @@ CHOICE = [
             ("o_cek_gandam", 300, 726), ("o_coin", 12, 726), ("OBACKTOMENU", 0, 0)],
          relay_insts=[("o_lanjut_million", 0, 0)]),
     # The arrow stands beside the bars at an x of its own; the hint sets only its y. The chosen
-    # letter, drawn 500 below the choice texts and the answer object, shows in the question panel.
+    # letter, drawn 500 below the choice texts and the answer object, stands above the room: the
+    # lit bar shows the choice. The marks stand between the question and row A.
     dict(tile="o_main_cermat", table="cermat", play="r_cermat", relay="r_extra_cermat",
          bg={"color": "#b3261e", "sprite": "spr_bg_cermat"},
-         insts=[("o_jawaban_cermat", 0, -226), ("o_soal_cermat", 0, 0)]
+         insts=[("o_jawaban_cermat", 0, -900), ("o_soal_cermat", 0, 0)]
          + [(b, 58, y) for b, y in zip(("aaaau", "bbbbu", "ccccu", "ddddu"), (392, 451, 511, 573))]
-         + [("o_pilihan_cermat", 0, -226), ("o_arah", 28, -300), ("o_petunjuk_cerdas_cermat", 20, 712),
-            ("o_cek_cermat", 340, 712), ("o_life_cermat", 165, 648), ("o_benar", 1000, 330), ("o_salah", 1000, 330),
+         + [("o_pilihan_cermat", 0, -900), ("o_arah", 28, -300), ("o_petunjuk_cerdas_cermat", 20, 712),
+            ("o_cek_cermat", 340, 712), ("o_life_cermat", 165, 648), ("o_benar", 1000, 318), ("o_salah", 1000, 318),
             ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
          relay_insts=[("o_lanjut_cermat", 0, 0)]),
-    # FALSE stands right of the arrow's x 30, TRUE right of its x 250.
+    # FALSE stands right of the arrow's x 30, TRUE right of its x 250. The marks stand between
+    # the buttons and the lives.
     dict(tile="o_main_besalah", table="benarsalah", play="r_benar_salah", relay="r_extra_benarsalah",
          bg={"color": "#1f8a3b", "sprite": "spr_bg_besalah"},
          insts=[("o_soal_jawaban_besalah", 0, 0), ("o_tomb_salah", 62, 420), ("o_tomb_benar", 282, 420),
-                ("o_arah", -200, 460), ("o_petunjuk_besalah", 180, 620), ("o_life_benar_salah", 165, 540),
-                ("o_benar", 1000, 640), ("o_salah", 1000, 640), ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
+                ("o_arah", -200, 460), ("o_petunjuk_besalah", 180, 726), ("o_life_benar_salah", 165, 664),
+                ("o_benar", 1000, 574), ("o_salah", 1000, 574), ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
          relay_insts=[("o_lanjut_besalah", 0, 0)]),
 ]
 

@@ -1,0 +1,41 @@
+"""The header every play room shares: a band 84 px tall in the game's colour, the coin display's
+place at its left (the room puts `o_coin` at (12, 12)), the game's name right-aligned beside its
+emoji in a glass circle. Used by the sprite generators and for hand-made room backgrounds."""
+
+HEADER_H = 84
+COIN_AT = (12, 12)
+
+
+def _rgb(c):
+    c = c.lstrip("#")
+    return [int(c[i:i + 2], 16) for i in (0, 2, 4)]
+
+
+def _hex(v):
+    return "#" + "".join("%02x" % max(0, min(255, round(x))) for x in v)
+
+
+def shades(colour):
+    """The light, dark and deep shades of a game's colour, as the typed-answer rooms use them."""
+    c = _rgb(colour)
+    return (_hex([x + (255 - x) * 0.2 for x in c]), _hex([x * 0.82 for x in c]), _hex([x * 0.45 for x in c]))
+
+
+def header(title, emoji, colour, size=28):
+    cl, cd, ck = shades(colour)
+    return [
+        {"rect": [0, HEADER_H, 480, 9], "fill": "#1a0a4038", "fill2": "#1a0a4000"},
+        {"rect": [0, 0, 480, HEADER_H], "fill": cl, "fill2": colour},
+        {"rect": [0, HEADER_H - 7, 480, 7], "fill": cd},
+        {"rect": [0, 0, 480, 34], "fill": "#ffffff30", "fill2": "#ffffff00"},
+        {"ellipse": [300, -70, 150, 150], "fill": "#ffffff12"},
+        {"ellipse": [392, 22, 120, 120], "fill": "#ffffff10"},
+        {"ellipse": [466, 10, 6, 6], "fill": "#ffffff60"},
+        {"ellipse": [418, 17, 50, 50], "fill": ck + "40"},
+        {"ellipse": [418, 14, 50, 50], "fill": "#ffffff50", "fill2": "#ffffff20", "outline": "#ffffffb0", "outline_w": 2.5},
+        {"emoji": emoji, "at": [443, 39], "size": 34},
+        {"text": title, "at": [411, 42], "align": "right", "font": "FCOMIC", "size": size, "fill": ck, "outline": ck,
+         "outline_w": 3},
+        {"text": title, "at": [411, 39], "align": "right", "font": "FCOMIC", "size": size, "fill": "#ffffff",
+         "outline": ck, "outline_w": 3},
+    ]
