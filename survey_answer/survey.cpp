@@ -10,6 +10,7 @@
 #include "shell/music.hpp"
 #include "shell/reveal.hpp"
 #include "shell/shell.hpp"
+#include "shell/text_fit.hpp"
 #include "typed_answer/typewriter.hpp"
 
 namespace teka {
@@ -28,6 +29,9 @@ int level_now() {
   return (l >= 1 && l <= kinrow::kLevels && l == std::floor(l)) ? static_cast<int>(l) : 0;
 }
 
+// The answer field's inside, which the typed answer's one line never leaves.
+constexpr double kEntryWidth = 400;
+
 const char* const kCards[] = {"ojawaban1_kinrow", "ojawaban2_kinrow", "ojawaban3_kinrow", "ojawaban4_kinrow"};
 
 // Writes the slots on entry, reveals the question and draws it with the typed answer.
@@ -40,8 +44,9 @@ class Content : public Instance {
       for (int k = 1; k <= 4; ++k) kinrow::slot(4 * (l - 1) + k) = kinrow::answer(l, k);
     G.isi.clear();
     tw_ = Typewriter{};
-    font_ = g.font("fftts");  // the base text face, as the crossword's
-    entry_font_ = g.font("ffentry");  // its narrow cut, so 30 characters fit the field
+    // The question and the typed answer in the sizes of the typed-answer games.
+    font_ = g.font("fontKinrow");
+    entry_font_ = g.font("ffjawab");
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -55,8 +60,7 @@ class Content : public Instance {
     const double w = g.room_width() / 2.0;
     g.draw_set_halign(eng::HAlign::Center);
     g.draw_set_color(eng::colors::white);
-    g.draw_set_font(entry_font_);
-    g.draw_text(w, y + 88, G.isi);
+    draw_text_fitted(g, entry_font_, w, y + 88, kEntryWidth, G.isi);
     g.draw_set_font(font_);
     g.draw_text_ext(w, 40, tw_.tek, -1, 380);
   }

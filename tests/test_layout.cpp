@@ -935,12 +935,13 @@ std::vector<Row> own_rows() {
   menu.apart = {{"o_harta", "O_JUDUL"},     {"OJOGET", "O_JUDUL"},     {"o_harta", "o_main_vorn"},
                 {"OJOGET", "o_tebak_kata"}, {"o_harta", "ojudulmenu1"}, {"OJOGET", "ojudulmenu1"}};
   v.push_back(menu);
-  // Survey-answer: question panel, hint strip and answer field of the room's background.
+  // Survey-answer: question panel, hint strip and answer field of the room's background (room
+  // coordinates; the view starts 84 above the room, where the header stands).
   Row kinrow{"kinrow",
              {kCoinPill,
-              {"OS1_kinrow", kOther, {20, 26, 440, 76}, "the question panel"},
-              {"OPETUNJUK_kinrow", "", {10, 282, 460, 60}, "the hint strip"},
-              {"OS1_kinrow", kTyped, {20, 344, 440, 40}, "the answer field"}},
+              {"OS1_kinrow", kOther, {14, 24, 452, 86}, "the question panel"},
+              {"OPETUNJUK_kinrow", "", {14, 284, 452, 58}, "the hint strip"},
+              {"OS1_kinrow", kTyped, {34, 348, 412, 44}, "the answer field"}},
              {},
              {}};
   auto kinrow_level = [](Harness& h, int level) {
@@ -968,6 +969,14 @@ std::vector<Row> own_rows() {
        },
        {}, "ojawaban2_kinrow"},
       {"30 characters typed", [](Harness& h) { h.g().isi = std::string(30, 'W'), h.step(); }, {{"OS1_kinrow", kTyped}}, ""},
+      // The check waits 100 frames after the tap; what was typed stays in its field meanwhile.
+      {"check pending",
+       [](Harness& h) {
+         h.g().isi = "PENGGARIS";
+         h.tap("ook_new");
+         h.step(60);
+       },
+       {{"OS1_kinrow", kTyped}}, ""},
   };
   for (const State& st : coin_states()) kinrow.states.push_back(st);
   v.push_back(kinrow);
