@@ -90,7 +90,7 @@ def board():
 # the view, is laid out in screen coordinates (room y + 84).
 TOP = 84
 BOARD = (30, 110)
-CONTENT_Y = 266  # the typed answer stands 88 below it
+CONTENT_Y = 270  # the typed answer stands 88 below it, in the middle of the field
 KEYS_Y = 432  # the typed-answer games' keyboard rows on screen
 COLOUR = "#ff5c8a"
 
@@ -99,7 +99,7 @@ def background():
     sys.path.insert(0, os.path.join(ROOT, "tools"))
     from header import header, shades
     light, dark, deep = shades(COLOUR)
-    field = CONTENT_Y + 80 + TOP
+    field = CONTENT_Y + 76 + TOP
     return {"_": "the survey room in screen coordinates: header, question panel, the strip of the hint lines, "
                  "the answer field and the keyboard tray",
             "name": "spr_bg_kinrow", "w": 480, "h": 800, "shapes": [
