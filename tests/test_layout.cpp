@@ -674,8 +674,8 @@ Row millionaire_row() {
   row.panels = {kCoinPill,
                 {"OBJ_SOAL", "", {16, 20, 264, 178}, "the question panel"},
                 {"O_PILIHAN", kOther, {22, 439, 400, 272}, "the answer bars"},
-                {"o_petunjuk_millionaireAudience", "", {0, 200, 272, 64}, "the space under the question"},
-                {"o_petunjuk_millionaireFriend", "", {0, 266, 272, 60}, "the space under the question"}};
+                {"o_petunjuk_millionaireAudience", "", {8, 200, 264, 64}, "the space under the question"},
+                {"o_petunjuk_millionaireFriend", "", {8, 266, 264, 60}, "the space under the question"}};
   const Read choices{"O_PILIHAN", kOther}, question{"OBJ_SOAL", ""};
   auto enter = [](Harness& h, int q) {
     h.g().soalm = q;
@@ -694,6 +694,25 @@ Row millionaire_row() {
          }
        },
        {question, choices, {"o_petunjuk_millionaireAudience", ""}, {"o_petunjuk_millionaireFriend", ""}}, ""},
+      // Its closing "..." stays on the line of the word before it.
+      {"question 5", [enter](Harness& h) { enter(h, 5); }, {question, choices}, ""},
+      {"last question, the unsure friend",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.g().coins = 20;
+         h.tap("o_petunjuk_millionaireFriend");
+         h.step(2);
+       },
+       {question, {"o_petunjuk_millionaireFriend", ""}}, ""},
+      {"right answer blinking",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.tap("O_" + teka::choice::millionaire_table().table->row(40)->answer + "_Millionaire");
+         h.step(2);
+         h.tap("o_cek_gandam");
+         h.step(16);
+       },
+       {question}, ""},
       {"wrong answer blinking",
        [enter](Harness& h) {
          enter(h, 40);

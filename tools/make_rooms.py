@@ -322,19 +322,25 @@ def crossword():
 
 # Choice quizzes: tile, question table, play room, relay room, background, the play room's
 # instances in creation order (which sets the drawing order, and with it the font the friend's
-# line takes: the one the answer-key object set just before) and the relay room's. The chosen
-# letter, drawn 500 below the choice board and the answer key, stands between the purse and the
-# check.
-MIL_BUTTON_Y = [456 - 17, 528 - 17, 600 - 17, 672 - 17]  # bars round the choice texts
+# line takes: the one the choice board set just before, the narrow base text face) and the relay
+# room's. The chosen letter, drawn 500 below the choice board and the answer key, stands above the
+# room: the lit bar shows the choice.
+#
+# The millionaire's question and ladder stand at the room's top, so its view starts 84 above the
+# room, where the shared header and the coin display stand; the check waits under the ladder.
+MIL_TOP = 84
+MIL_BUTTON_Y = [456 - 19, 528 - 19, 600 - 19, 672 - 19]  # bars round the choice texts
 CHOICE = [
     dict(tile="o_main_millionaire", table="millionaire", play="r_millionaire", relay="r_extra_millionaire",
          bg={"color": "#141046", "sprite": "spr_bg_millionaire", "tiled": True, "vspeed": 0.5},
-         insts=[("OBJ_SOAL", 16, 20), ("o_papan_mil", 280, 20), ("o_indikator_uang", 309, 333)]
+         view=[0, -MIL_TOP, 480, 800],
+         insts=[("o_header", 0, -MIL_TOP), ("OBJ_SOAL", 16, 20), ("o_papan_mil", 280, 20),
+                ("o_indikator_uang", 309, 333)]
          + [("O_%s_Millionaire" % l, 22, y) for l, y in zip("ABCD", MIL_BUTTON_Y)]
          + [("o_petunjuk_millionaire5050", 402, 24), ("o_petunjuk_millionaireAudience", 402, 108),
-            ("O_PILIHAN", 0, 238), ("o_jawaban_gandam", 0, 238), ("o_petunjuk_millionaireFriend", 402, 192),
-            ("o_cek_gandam", 300, 726), ("o_coin", 12, 726), ("OBACKTOMENU", 0, 0)],
-         relay_insts=[("o_lanjut_million", 0, 0)]),
+            ("o_jawaban_gandam", 0, -1000), ("O_PILIHAN", 0, -1000), ("o_petunjuk_millionaireFriend", 402, 192),
+            ("o_cek_gandam", 300, 368), ("o_coin", 12, 12 - MIL_TOP), ("OBACKTOMENU", 0, 0)],
+         relay_insts=[("o_header", 0, -MIL_TOP), ("o_lanjut_million", 0, 0)]),
     # The arrow stands beside the bars at an x of its own; the hint sets only its y. The chosen
     # letter, drawn 500 below the choice texts and the answer object, stands above the room: the
     # lit bar shows the choice. The marks stand between the question and row A.
@@ -362,7 +368,7 @@ def choice():
         if not has_table(c["table"]):
             continue
         for name, insts in ((c["play"], c["insts"]), (c["relay"], c["relay_insts"])):
-            save({"name": name, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+            save({"name": name, "width": 480, "height": 800, "speed": 30, "view": c.get("view", [0, 0, 480, 800]),
                   "background": c["bg"], "instances": [inst(*e) for e in insts]})
         place_in_order([c["play"], c["relay"]])
 
