@@ -411,8 +411,8 @@ Row crossword_row() {
   Row row;
   row.game = "tts";
   row.panels = {kCoinPill,
-                {"OS1", kOther, {20, 37, 440, 58}, "the clue panel"},
-                {"OS1", kTyped, {34, 504, 412, 30}, "the answer field"},
+                {"OS1", kOther, {20, 47, 440, 54}, "the clue panel"},
+                {"OS1", kTyped, {34, 514, 412, 30}, "the answer field"},
                 {"OPETUNJUK", "", {26, 40, 430, 382}, "the hint board"}};
   const Read clue{"OS1", kOther}, typed{"OS1", kTyped}, hints{"OPETUNJUK", ""};
   auto select = [](Harness& h, int n) {
@@ -454,8 +454,29 @@ Row crossword_row() {
          h.step();
        },
        {clue, typed}, ""},
+      // The found word keeps the start numbers of the words crossing it.
+      {"puzzle 1, PROSES found",
+       [select](Harness& h) {
+         enter_puzzle(h, 1);
+         for (int n = 1; n <= 8; ++n) {
+           if (teka::tts::box(1, n)->word != "PROSES") continue;
+           select(h, n);
+           h.g().isi += "PROSES";
+           h.tap("ook");
+           h.step(11);
+         }
+       },
+       {clue}, ""},
+      {"lock tapped",
+       [](Harness& h) {
+         enter_puzzle(h, 2);
+         h.tap("O_Kunci_Tombol");
+         h.step(2);
+       },
+       {}, ""},
       {"hint 1",
        [](Harness& h) {
+         h.game().dialog_answer("");
          enter_puzzle(h, 19);
          h.g().coins = 20;
          h.tap("OPETUNJUK");

@@ -289,7 +289,7 @@ def crossword():
         puzzles = json.load(f)["puzzles"]
     markers = ["o%s%d_hijau" % (d, n) for d in "DT" for n in range(2, 10)]
     for k, p in enumerate(puzzles, 1):
-        insts = [inst("OS1", 0, 410), inst("O_TTS", 0, 0)]
+        insts = [inst("OS1", 0, 420), inst("O_TTS", 0, 0)]
         # Each answer image waits out of view at its word's row; the check moves it in.
         insts += [inst(image_name(k, n), 1000, 70 + 35 * b["row"]) for n, b in enumerate(p["boxes"], 1)]
         insts += [inst(m, 1000, 105) for m in markers]
