@@ -602,7 +602,7 @@ Row typing_row() {
 Row cards_row() {
   Row row;
   row.game = "cocok";
-  row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 58}, "the countdown header"}};
+  row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 50}, "the countdown header"}};
   const Read clock{"o_waktu_cocok", ""};
   auto enter = [](Harness& h) {
     h.g().skorcck = 1;
@@ -626,6 +626,15 @@ Row cards_row() {
          h.step(700);
        },
        {{"o_waktu_cocok", "Sisa waktu :  0"}}, ""},
+      // A cleared board gives way to the next, whose number shows over the table for a moment.
+      {"next board begins",
+       [enter](Harness& h) {
+         enter(h);
+         h.g().cocok = 8;
+         h.step(4);
+       },
+       {clock}, "o_papan_cocok"},
+      {"last board", [](Harness& h) { h.g().skorcck = 5, h.game().room_goto("r_cocok5"), h.step(50); }, {clock}, ""},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
   return row;

@@ -87,10 +87,10 @@ TYPED = [
 CARD_ROOMS = ["r_cocok", "r_cocok2", "r_cocok3", "r_cocok4", "r_cocok5"]
 CARD_END = "r_akhir_cocok"
 CARD_PAIRS = ["bumi", "gas", "rambutan", "rumah", "hantu", "hati", "raja", "tangan"]
-CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 26, 90, 112, 140
-# The card rooms share the phone's screen size with every other room.
-CARD_ROOM = {"width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
-             "background": {"color": "#4527a0", "sprite": "spr_bg_cocok"}}
+CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 26, 104, 112, 136
+# The card rooms share the phone's screen size with every other room; each board's background
+# shows its number.
+CARD_ROOM = {"width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800]}
 
 # Games outside the typed-answer template: tile, the room that shows the game is built.
 OTHER_TILES = {
@@ -256,9 +256,11 @@ def card_rooms():
         insts = [inst("o_waktu_cocok", 0, 0)]
         for i, card in enumerate(deal):
             insts.append(inst(card, CARD_X0 + (i % 4) * CARD_DX, CARD_Y0 + (i // 4) * CARD_DY))
-        insts.append(inst("o_coin", 155, 670))
-        save({"name": name, **CARD_ROOM, "instances": insts})
-    save({"name": CARD_END, **CARD_ROOM, "instances": [], "code": "akhir_cocok"})
+        insts += [inst("o_papan_cocok", 240, 366), inst("o_coin", 155, 670)]
+        save({"name": name, **CARD_ROOM, "background": {"color": "#4527a0", "sprite": "spr_bg_cocok_%d" % (n + 1)},
+              "instances": insts})
+    save({"name": CARD_END, **CARD_ROOM, "background": {"color": "#4527a0", "sprite": "spr_bg_cocok_1"},
+          "instances": [], "code": "akhir_cocok"})
     place_in_order(CARD_ROOMS + [CARD_END])
 
 
