@@ -75,6 +75,17 @@ class LadderMarker : public Instance {
     x = n <= 20 ? 309 : 360;
     y = kRungY[(n - 1) % 20];
   }
+  // The lit plate covers its rung's number, so it shows the number again in the plate's ink.
+  void on_draw() override {
+    draw_self();
+    double q = G.soalm;
+    if (!(q >= 1 && q <= kLast) || q != std::floor(q)) return;
+    Game& g = game();
+    g.draw_set_font("ffdrov");
+    g.draw_set_halign(eng::HAlign::Center);
+    g.draw_set_color(0x4a1a00);  // dark brown (BGR)
+    g.draw_text(x, y - 9, std::to_string(static_cast<int>(q)));
+  }
 };
 
 }  // namespace
@@ -89,7 +100,7 @@ void register_millionaire(eng::ObjectRegistry& reg) {
   board.name = "O_PILIHAN";
   board.table = &millionaire_table();
   board.level = &G.soalm;
-  board.font = eng::font<"default">;
+  board.font = eng::font<"fftts">;  // the base text face, as the crossword's
   board.color = 16777215;
   board.ys[0] = 456, board.ys[1] = 528, board.ys[2] = 600, board.ys[3] = 672;
   board.fifty = true;

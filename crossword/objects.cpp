@@ -154,6 +154,10 @@ class ClueBox : public Instance {
 // release), and the entry is emptied again 4 frames later.
 class KeyboardLock : public Instance {
  public:
+  // Aside, it still catches taps beside the keys, but shows nothing there.
+  void on_draw() override {
+    if (x < 390) draw_self();
+  }
   void on_release() override {
     game().show_message("Klik / buka soalnya dulu, temanku :)");
     set_timer(0, 4);

@@ -324,10 +324,13 @@ void Game::game_end() {
 }
 
 void Game::set_view(double vx, double vy) {
-  double maxx = std::max(0, room_->width - room_->view_w);
-  double maxy = std::max(0, room_->height - room_->view_h);
-  view_x_ = std::clamp(vx, 0.0, maxx);
-  view_y_ = std::clamp(vy, 0.0, maxy);
+  // A room's view may start left of or above the room, showing a margin that instances there
+  // draw (a header over a room whose own coordinates are fixed); scrolling keeps to the two.
+  double minx = std::min(0, room_->view_x), miny = std::min(0, room_->view_y);
+  double maxx = std::max(minx, static_cast<double>(room_->width - room_->view_w));
+  double maxy = std::max(miny, static_cast<double>(room_->height - room_->view_h));
+  view_x_ = std::clamp(vx, minx, maxx);
+  view_y_ = std::clamp(vy, miny, maxy);
 }
 
 // ---------------------------------------------------------------- frame loop

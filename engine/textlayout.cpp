@@ -18,6 +18,20 @@ std::vector<std::string> split_hash_lines(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+// A word with no letter or digit (ASCII; any other byte counts as a letter).
+bool punctuation_only(std::string_view w) {
+  if (w.empty()) return false;
+  for (char c : w) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> layout_lines(std::string_view text, float wrap_w,
                                       const std::function<float(std::string_view)>& width_of) {
   std::vector<std::string> out;
@@ -34,8 +48,16 @@ std::vector<std::string> layout_lines(std::string_view text, float wrap_w,
       std::string word = para.substr(i, sp - i);
       std::string candidate = line.empty() ? word : line + " " + word;
       if (!line.empty() && width_of(candidate) > wrap_w) {
-        out.push_back(line);
-        line = word;
+        // A closing "..." or "?" never stands alone at a line's start: the word before it comes
+        // down with it.
+        std::size_t last = line.rfind(' ');
+        if (punctuation_only(word) && last != std::string::npos) {
+          out.push_back(line.substr(0, last));
+          line = line.substr(last + 1) + " " + word;
+        } else {
+          out.push_back(line);
+          line = word;
+        }
       } else {
         line = candidate;
       }

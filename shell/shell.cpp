@@ -262,6 +262,16 @@ class MainUpdate : public Instance {
   }
 };
 
+// The shared header of a room whose fixed positions leave no room for it at its top: it stands
+// in the margin the room's view shows above the room, each room with its own picture.
+class RoomHeader : public Instance {
+ public:
+  void on_create() override {
+    sprite = game().sprite_index("spr_header_" + game().room_name());
+    image_speed = 0;
+  }
+};
+
 class Decoration : public Instance {
  public:
   explicit Decoration(double speed, bool still = false) : speed_(speed), still_(still) {}
@@ -539,6 +549,7 @@ void register_objects(ObjectRegistry& reg) {
   reg.add_type<Drag2>("drag2", {});
   reg.add_type<Harta>("o_harta", object_def("spr_harta"));
   reg.add_type<MainUpdate>("o_main_update", object_def("spr_update"));
+  reg.add_type<RoomHeader>("o_header", object_def({}, 1000));
   reg.add_type<Decoration>("O_JUDUL", object_def("spr_judul_kecil"), 0.01, false);
   reg.add_type<Decoration>("OJUDUL", object_def("spr_ojudul"), 0.05, false);
   reg.add_type<Decoration>("ojudullevel", object_def("spr_judul_level"), 0.7, false);

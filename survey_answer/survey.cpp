@@ -10,6 +10,7 @@
 #include "shell/music.hpp"
 #include "shell/reveal.hpp"
 #include "shell/shell.hpp"
+#include "shell/text_fit.hpp"
 #include "typed_answer/typewriter.hpp"
 
 namespace teka {
@@ -30,6 +31,9 @@ int level_now() {
   return (l >= 1 && l <= kinrow::kLevels && l == std::floor(l)) ? static_cast<int>(l) : 0;
 }
 
+// The answer field's inside, which the typed answer's one line never leaves.
+constexpr double kEntryWidth = 400;
+
 const char* const kCards[] = {"ojawaban1_kinrow", "ojawaban2_kinrow", "ojawaban3_kinrow", "ojawaban4_kinrow"};
 
 // Writes the slots on entry, reveals the question and draws it with the typed answer.
@@ -43,7 +47,6 @@ class Content : public Instance {
     G.isi.clear();
     tw_ = Typewriter{};
     font_ = fnt::get(g, eng::font<"fftts">);  // the base text face, as the crossword's
-    entry_font_ = fnt::get(g, eng::font<"ffentry">);  // its narrow cut, so 30 characters fit the field
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -57,8 +60,7 @@ class Content : public Instance {
     const double w = g.room_width() / 2.0;
     g.draw_set_halign(eng::HAlign::Center);
     g.draw_set_color(eng::colors::white);
-    g.draw_set_font(entry_font_);
-    g.draw_text(w, y + 88, G.isi);
+    draw_text_fitted(g, font_, w, y + 88, kEntryWidth, G.isi);
     g.draw_set_font(font_);
     g.draw_text_ext(w, 40, tw_.tek, -1, 380);
   }
@@ -66,7 +68,6 @@ class Content : public Instance {
  private:
   Typewriter tw_;
   const eng::FontDesc* font_ = nullptr;
-  const eng::FontDesc* entry_font_ = nullptr;
 };
 
 // The board's intro: a click and a new frame at 10, 40, 70, 100 and 130 frames.

@@ -338,7 +338,8 @@ TEST(AssetLoad, ShippedFontsResolve) {
 
 // Every room shows at the phone's one screen size, so the window never changes scale or gains
 // side bars between games; a room may be taller than its view (the menu scrolls), never narrower
-// or wider.
+// or wider. A view starts at the room's top, or a header's height above it where the room's fixed
+// positions leave no room for the header.
 TEST(AssetLoad, EveryShippedRoomHasThePhoneScreensView) {
   int rooms = 0;
   for (const auto& e : fs::directory_iterator(fs::path(TEKA_SOURCE_DIR) / "assets" / "rooms")) {
@@ -347,7 +348,8 @@ TEST(AssetLoad, EveryShippedRoomHasThePhoneScreensView) {
     ++rooms;
     std::ifstream in(e.path());
     nlohmann::json room = nlohmann::json::parse(in);
-    EXPECT_EQ(room.value("view", nlohmann::json()), nlohmann::json({0, 0, 480, 800}));
+    nlohmann::json view = room.value("view", nlohmann::json());
+    EXPECT_TRUE(view == nlohmann::json({0, 0, 480, 800}) || view == nlohmann::json({0, -84, 480, 800})) << view;
     EXPECT_EQ(room.value("width", 0), 480);
     EXPECT_GE(room.value("height", 0), 800);
   }

@@ -375,7 +375,7 @@ TEST(Cli, SpriteOrSoundThatOnlyTheCodeNamesIsCheckedAtStartUp) {
   EXPECT_TRUE(listed(eng::AssetKind::Sprite, "spr_puzzle"));
   EXPECT_TRUE(listed(eng::AssetKind::Sound, "sdmembuktikan"));
   EXPECT_TRUE(listed(eng::AssetKind::Sound, "SDBENAR"));  // from a game's table row
-  EXPECT_TRUE(listed(eng::AssetKind::Font, "ffentry"));
+  EXPECT_TRUE(listed(eng::AssetKind::Font, "ffkode"));
   EXPECT_TRUE(listed(eng::AssetKind::Font, "FCOMIC"));  // from a table at namespace scope
   EXPECT_TRUE(eng::missing_assets(test::runtime().assets, eng::asset_needs()).empty());
 
@@ -384,7 +384,7 @@ TEST(Cli, SpriteOrSoundThatOnlyTheCodeNamesIsCheckedAtStartUp) {
   const fs::path src = fs::path(TEKA_SOURCE_DIR);
   for (auto [folder, file, name] : {std::tuple{"sprites", "puzzle.json", "spr_puzzle"},
                                     std::tuple{"sounds", "kinrow.json", "sdmembuktikan"},
-                                    std::tuple{"", "fonts.json", "ffentry"}}) {
+                                    std::tuple{"", "fonts.json", "ffkode"}}) {
     SCOPED_TRACE(file);
     test::TempDir dir;
     fs::create_directory(dir.path / "assets");

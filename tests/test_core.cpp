@@ -345,7 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"long_word_first", "panjangsekali b c", 50, {"panjangsekali", "b c"}},
                       WrapCase{"hash_then_wrap", "aaa bbb#ccc ddd eee", 70, {"aaa bbb", "ccc ddd", "eee"}},
                       WrapCase{"escaped_hash_is_text", "a\\#b c", 30, {"a#b", "c"}},
-                      WrapCase{"empty_paragraphs_kept", "a##b", 50, {"a", "", "b"}}),
+                      WrapCase{"empty_paragraphs_kept", "a##b", 50, {"a", "", "b"}},
+                      // A closing mark never starts a line alone: the word before it comes along.
+                      WrapCase{"closing_dots_take_a_word", "aaa bbb ...", 70, {"aaa", "bbb ..."}},
+                      WrapCase{"closing_mark_after_one_word", "aaaaaaa ?", 70, {"aaaaaaa", "?"}}),
     [](const ::testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- input scripts

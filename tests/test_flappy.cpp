@@ -184,7 +184,6 @@ TEST(Flappy, AGateAsksOneBoxAtATimeAndOnlyItsRightAnswerOpensIt) {
   EXPECT_EQ(h.game().dialog()->placeholder, "jawab");
   // Touching again while the box is open asks nothing more (the box takes the taps, so the
   // plane is pushed against the gate by hand).
-  eng::Instance* p = h.first("o_player");
   for (int i = 0; i < 30; ++i) {
     hold_under_gate(h, "o_pertanyaan");
     h.step(1);

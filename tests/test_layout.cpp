@@ -70,7 +70,14 @@ struct Row {
   std::vector<Panel> panels;
   std::vector<State> states;
   std::vector<std::pair<std::string, std::string>> apart;
+  // What the marks judge and the player reads beside them (choices, questions, lives, clues):
+  // no mark covers their texts or sprites, in any state.
+  std::vector<std::string> judged = {};
 };
+
+// The right and wrong marks, and the code riddle's wrong strip. Its right picture ends the level
+// and may cover the clues.
+const std::vector<std::string> kMarks = {"o_benar", "o_salah", "omarah"};
 
 bool matches(const std::string& filter, const std::string& text) {
   if (filter.empty()) return true;
@@ -216,6 +223,20 @@ class Checker {
           if (q.owner == b && q.kind == Item::Kind::Image && shared_opaque(rec, p, q) > 6)
             fail(st, p.describe() + " " + str(p.box) + " and " + q.describe() + " " + str(q.box) + " overlap");
       }
+    for (const Item& m : items) {
+      if (m.kind != Item::Kind::Image || !overlaps(m.box, screen) ||
+          std::find(kMarks.begin(), kMarks.end(), m.owner) == kMarks.end())
+        continue;
+      if (std::abs(m.box.x + m.box.w / 2 - screen.w / 2) > 1)
+        fail(st, m.describe() + " " + str(m.box) + " stands off the screen's centre");
+      for (const Item& o : items) {
+        if (std::find(row_.judged.begin(), row_.judged.end(), o.owner) == row_.judged.end()) continue;
+        bool covers = o.kind == Item::Kind::Image  ? shared_opaque(rec, m, o) > 6
+                      : o.kind == Item::Kind::Text ? rec.opaque_in(m, o.box) > 6
+                                                   : false;
+        if (covers) fail(st, m.describe() + " " + str(m.box) + " covers " + o.describe() + " " + str(o.box));
+      }
+    }
     if (!st.on_top.empty()) {
       bool found = false;
       for (std::size_t i = 0; i < items.size(); ++i) {
@@ -274,6 +295,14 @@ Row typed_row(const std::string& key, std::vector<Panel> panels) {
   row.panels = std::move(panels);
   const bool own = gp->check == teka::Check::Own;
   const std::string typed_owner = key == "kode" ? "OS1_kode" : gp->content_obj;
+  row.judged = {typed_owner};
+  for (const std::string& o : {gp->content_obj, gp->picture_obj})
+    if (!o.empty()) row.judged.push_back(o);
+  if (key == "kode") row.judged.insert(row.judged.end(), {"O_CERITA", "OPSN"});
+  if (key == "masakan") row.judged.push_back("o_resep_a");
+  if (key == "drov")
+    row.judged.insert(row.judged.end(), {"o_bicara_soal_drov_1", "o_bicara_soal_drov_2", "o_bicara_soal_drov_3",
+                                         "o_bicara_soal_drov_4_kamu", "o_bicara_soal_drov_5_bertanya"});
   const std::string right = key == "kode" ? "osenang" : "o_benar";
   const std::string wrong = key == "kode" ? "omarah" : "o_salah";
   const Read hint{gp->hint_obj, ""}, typed{typed_owner, kTyped};
@@ -382,8 +411,8 @@ Row crossword_row() {
   Row row;
   row.game = "tts";
   row.panels = {kCoinPill,
-                {"OS1", kOther, {20, 37, 440, 58}, "the clue panel"},
-                {"OS1", kTyped, {34, 504, 412, 30}, "the answer field"},
+                {"OS1", kOther, {20, 47, 440, 54}, "the clue panel"},
+                {"OS1", kTyped, {34, 514, 412, 30}, "the answer field"},
                 {"OPETUNJUK", "", {26, 40, 430, 382}, "the hint board"}};
   const Read clue{"OS1", kOther}, typed{"OS1", kTyped}, hints{"OPETUNJUK", ""};
   auto select = [](Harness& h, int n) {
@@ -425,8 +454,29 @@ Row crossword_row() {
          h.step();
        },
        {clue, typed}, ""},
+      // The found word keeps the start numbers of the words crossing it.
+      {"puzzle 1, PROSES found",
+       [select](Harness& h) {
+         enter_puzzle(h, 1);
+         for (int n = 1; n <= 8; ++n) {
+           if (teka::tts::box(1, n)->word != "PROSES") continue;
+           select(h, n);
+           h.g().isi += "PROSES";
+           h.tap("ook");
+           h.step(11);
+         }
+       },
+       {clue}, ""},
+      {"lock tapped",
+       [](Harness& h) {
+         enter_puzzle(h, 2);
+         h.tap("O_Kunci_Tombol");
+         h.step(2);
+       },
+       {}, ""},
       {"hint 1",
        [](Harness& h) {
+         h.game().dialog_answer("");
          enter_puzzle(h, 19);
          h.g().coins = 20;
          h.tap("OPETUNJUK");
@@ -553,7 +603,7 @@ Row typing_row() {
 Row cards_row() {
   Row row;
   row.game = "cocok";
-  row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 58}, "the countdown header"}};
+  row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 50}, "the countdown header"}};
   const Read clock{"o_waktu_cocok", ""};
   auto enter = [](Harness& h) {
     h.g().skorcck = 1;
@@ -577,6 +627,15 @@ Row cards_row() {
          h.step(700);
        },
        {{"o_waktu_cocok", "Sisa waktu :  0"}}, ""},
+      // A cleared board gives way to the next, whose number shows over the table for a moment.
+      {"next board begins",
+       [enter](Harness& h) {
+         enter(h);
+         h.g().cocok = 8;
+         h.step(4);
+       },
+       {clock}, "o_papan_cocok"},
+      {"last board", [](Harness& h) { h.g().skorcck = 5, h.game().room_goto("r_cocok5"), h.step(50); }, {clock}, ""},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
   return row;
@@ -646,8 +705,8 @@ Row millionaire_row() {
   row.panels = {kCoinPill,
                 {"OBJ_SOAL", "", {16, 20, 264, 178}, "the question panel"},
                 {"O_PILIHAN", kOther, {22, 439, 400, 272}, "the answer bars"},
-                {"o_petunjuk_millionaireAudience", "", {0, 200, 272, 64}, "the space under the question"},
-                {"o_petunjuk_millionaireFriend", "", {0, 266, 272, 60}, "the space under the question"}};
+                {"o_petunjuk_millionaireAudience", "", {8, 200, 264, 64}, "the space under the question"},
+                {"o_petunjuk_millionaireFriend", "", {8, 266, 264, 60}, "the space under the question"}};
   const Read choices{"O_PILIHAN", kOther}, question{"OBJ_SOAL", ""};
   auto enter = [](Harness& h, int q) {
     h.g().soalm = q;
@@ -666,6 +725,25 @@ Row millionaire_row() {
          }
        },
        {question, choices, {"o_petunjuk_millionaireAudience", ""}, {"o_petunjuk_millionaireFriend", ""}}, ""},
+      // Its closing "..." stays on the line of the word before it.
+      {"question 5", [enter](Harness& h) { enter(h, 5); }, {question, choices}, ""},
+      {"last question, the unsure friend",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.g().coins = 20;
+         h.tap("o_petunjuk_millionaireFriend");
+         h.step(2);
+       },
+       {question, {"o_petunjuk_millionaireFriend", ""}}, ""},
+      {"right answer blinking",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.tap("O_" + teka::choice::millionaire_table().table->row(40)->answer + "_Millionaire");
+         h.step(2);
+         h.tap("o_cek_gandam");
+         h.step(16);
+       },
+       {question}, ""},
       {"wrong answer blinking",
        [enter](Harness& h) {
          enter(h, 40);
@@ -770,6 +848,7 @@ Row cermat_row() {
                 {"o_soal_cermat", "", {56, 84, 368, 232}, "the question panel"},
                 {"o_pilihan_cermat", kTyped, {56, 84, 368, 232}, "the question panel"},
                 {"o_pilihan_cermat", kOther, {58, 392, 328, 231}, "the answer bars"}};
+  row.judged = {"o_soal_cermat", "o_pilihan_cermat", "aaaau", "bbbbu", "ccccu", "ddddu", "o_life_cermat"};
   const Read question{"o_soal_cermat", ""}, choices{"o_pilihan_cermat", kOther};
   auto enter = [](Harness& h, int q) {
     h.g().soalc = q;
@@ -814,6 +893,7 @@ Row besalah_row() {
   Row row;
   row.game = "besalah";
   row.panels = {kCoinPill, {"o_soal_jawaban_besalah", kOther, {40, 112, 400, 250}, "the statement panel"}};
+  row.judged = {"o_soal_jawaban_besalah", "o_tomb_benar", "o_tomb_salah", "o_life_benar_salah"};
   const Read statement{"o_soal_jawaban_besalah", kOther};
   auto enter = [](Harness& h, int s) {
     h.g().skorBS = s;
@@ -832,6 +912,13 @@ Row besalah_row() {
        },
        {statement}, "o_arah"},
       {"judged", [](Harness& h) { h.tap("o_tomb_benar"), h.step(3); }, {statement}, ""},
+      {"judged wrong, a life lost",
+       [enter](Harness& h) {
+         enter(h, 1);
+         h.tap(h.g().jawabanBS == "B" ? "o_tomb_salah" : "o_tomb_benar");
+         h.step(3);
+       },
+       {statement}, "o_salah"},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
   return row;
@@ -898,12 +985,13 @@ std::vector<Row> own_rows() {
   menu.apart = {{"o_harta", "O_JUDUL"},     {"OJOGET", "O_JUDUL"},     {"o_harta", "o_main_vorn"},
                 {"OJOGET", "o_tebak_kata"}, {"o_harta", "ojudulmenu1"}, {"OJOGET", "ojudulmenu1"}};
   v.push_back(menu);
-  // Survey-answer: question panel, hint strip and answer field of the room's background.
+  // Survey-answer: question panel, hint strip and answer field of the room's background (room
+  // coordinates; the view starts 84 above the room, where the header stands).
   Row kinrow{"kinrow",
              {kCoinPill,
-              {"OS1_kinrow", kOther, {20, 26, 440, 76}, "the question panel"},
-              {"OPETUNJUK_kinrow", "", {10, 282, 460, 60}, "the hint strip"},
-              {"OS1_kinrow", kTyped, {20, 344, 440, 40}, "the answer field"}},
+              {"OS1_kinrow", kOther, {14, 24, 452, 86}, "the question panel"},
+              {"OPETUNJUK_kinrow", "", {14, 284, 452, 58}, "the hint strip"},
+              {"OS1_kinrow", kTyped, {34, 348, 412, 44}, "the answer field"}},
              {},
              {}};
   auto kinrow_level = [](Harness& h, int level) {
@@ -931,6 +1019,14 @@ std::vector<Row> own_rows() {
        },
        {}, "ojawaban2_kinrow"},
       {"30 characters typed", [](Harness& h) { h.g().isi = std::string(30, 'W'), h.step(); }, {{"OS1_kinrow", kTyped}}, ""},
+      // The check waits 100 frames after the tap; what was typed stays in its field meanwhile.
+      {"check pending",
+       [](Harness& h) {
+         h.g().isi = "PENGGARIS";
+         h.tap("ook_new");
+         h.step(60);
+       },
+       {{"OS1_kinrow", kTyped}}, ""},
   };
   for (const State& st : coin_states()) kinrow.states.push_back(st);
   v.push_back(kinrow);

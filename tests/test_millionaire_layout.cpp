@@ -31,10 +31,10 @@ TEST(QuizTextFit, Millionaire) {
     SCOPED_TRACE("question " + std::to_string(i + 1));
     // The number and four lines of question stand inside the panel (top 30, bottom 198).
     EXPECT_LE(lines("ffdrov_besar", r.question, 250), 5u) << r.question;
-    for (const char* k : {"a", "b", "c", "d"}) EXPECT_LE(width("default", r.extra.at(k)), 290) << r.extra.at(k);
+    for (const char* k : {"a", "b", "c", "d"}) EXPECT_LE(width("fftts", r.extra.at(k)), 290) << r.extra.at(k);
     for (auto& l : eng::split_hash_lines(r.extra.at("poll"))) EXPECT_LE(width("FCOMIC", l) * 0.8, 250) << l;
-    // The glyphs reach the room's left edge at most.
-    for (auto& l : eng::split_hash_lines(r.extra.at("friend"))) EXPECT_LE(width("default", l), 262) << l;
+    // Centred on x 130, the friend's line keeps 8 px from the screen's left edge.
+    for (auto& l : eng::split_hash_lines(r.extra.at("friend"))) EXPECT_LE(width("fftts", l), 244) << l;
   }
 }
 

@@ -85,33 +85,59 @@ def board():
             "name": "spr_papan_kinrow", "w": 420, "h": 168, "base": base, "frames": frames}
 
 
-BOARD = (30, 108)
-CONTENT_Y = 264  # the typed answer stands 88 below it
-KEYS_Y = 462
+# The question is drawn at room y 40 and the hint at room y 290, so the room's view starts 84
+# above the room: the shared header stands in that margin, and the background, stretched over
+# the view, is laid out in screen coordinates (room y + 84).
+TOP = 84
+BOARD = (30, 110)
+CONTENT_Y = 270  # the typed answer stands 88 below it, in the middle of the field
+KEYS_Y = 432  # the typed-answer games' keyboard rows on screen
+COLOUR = "#ff5c8a"
 
 
 def background():
-    return {"name": "spr_bg_kinrow", "w": 480, "h": 800, "shapes": [
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    from header import header, shades
+    light, dark, deep = shades(COLOUR)
+    field = CONTENT_Y + 76 + TOP
+    return {"_": "the survey room in screen coordinates: header, question panel, the strip of the hint lines, "
+                 "the answer field and the keyboard tray",
+            "name": "spr_bg_kinrow", "w": 480, "h": 800, "shapes": [
         {"rect": [0, 0, 480, 800], "fill": "#3949ab", "fill2": "#1a237e"},
-        {"rect": [20, 26, 440, 76], "r": 14, "fill": "#0d1452c0", "outline": "#7986cb", "outline_w": 2},
-        {"rect": [10, 282, 460, 60], "r": 12, "fill": "#0d1452d0"},
-        {"rect": [20, CONTENT_Y + 80, 440, 40], "r": 10, "fill": "#0d1452", "outline": "#ffd54f", "outline_w": 3},
+        *header("Survei Berkata", "📋", COLOUR),
+        # The question panel (the question's first line at room y 40).
+        {"rect": [15, 32 + TOP - 8 + 4, 450, 86], "r": 20, "fill": "#0d145260"},
+        {"rect": [14, 32 + TOP - 8, 452, 86], "r": 20, "fill": "#283593", "fill2": "#1a237e",
+         "outline": "#ffd54f", "outline_w": 3},
+        # The hint lines' strip (room y 290).
+        {"rect": [14, 284 + TOP, 452, 58], "r": 14, "fill": "#0d1452d0", "outline": "#7986cb", "outline_w": 2},
+        # The answer field, dark like the typed-answer games'.
+        {"rect": [30, field - 2, 420, 52], "r": 21, "fill": "#ffffffe0", "fill2": light},
+        {"rect": [34, field + 2, 412, 44], "r": 17, "fill": "#18224f", "fill2": "#2a3a7a", "outline": "#0f1638",
+         "outline_w": 2},
+        # The keyboard tray.
+        {"rect": [0, 499, 480, 340], "r": 28, "fill": "#1a0a4040"},
+        {"rect": [0, 504, 480, 340], "r": 28, "fill": dark, "fill2": deep},
+        {"line": [28, 506, 452, 506], "outline": "#ffffff45", "outline_w": 2},
     ]}
 
 
 def rooms():
     sys.path.insert(0, os.path.join(ROOT, "tools"))
     from make_rooms import keyboard, inst, place_in_order, save, KEY_DY
+    from header import COIN_AT
     bottom = KEYS_Y + 4 * KEY_DY
     insts = [inst("OS1_kinrow", 0, CONTENT_Y), inst("OPAPAN4JAWABAN_kinrow", *BOARD)]
     for k in range(1, 5):
         insts.append(inst("ojawaban%d_kinrow" % k, -400, BOARD[1] + 27 + 40 * (k - 1)))
     insts += keyboard(KEYS_Y) + [inst("OPETUNJUK_kinrow", 10, bottom), inst("ook_new", 350, bottom),
-                                 inst("o_coin", 12, 392), inst("o_back_kinrow", 0, 0)]
-    bg = {"color": "#1a237e", "sprite": "spr_bg_kinrow"}
-    save({"name": "r_kinrow", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+                                 inst("o_coin", COIN_AT[0], COIN_AT[1] - TOP), inst("o_back_kinrow", 0, 0)]
+    bg = {"color": "#1a237e", "sprite": "spr_bg_kinrow", "stretch": True}
+    view = [0, -TOP, 480, 800]
+    save({"name": "r_kinrow", "width": 480, "height": 800, "speed": 30, "view": view,
           "background": bg, "instances": insts})
-    save({"name": "r_extra_kinrow", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+    # The relay shows the play room's look for its two frames.
+    save({"name": "r_extra_kinrow", "width": 480, "height": 800, "speed": 30, "view": view,
           "background": bg, "instances": [inst("o_lanjut_kinrow", 0, 0)]})
     place_in_order(["r_kinrow", "r_extra_kinrow"])
 

@@ -389,6 +389,27 @@ def verdict(name, comment, top, bottom, edge, ink, glow, face, word, line, extra
     return {"_": comment, "name": name, "w": 480, "h": 300, "origin": [0, 0], "shapes": card}
 
 
+def verdict_strip(name, comment, top, bottom, edge, ink, glow, face, word, line, extra):
+    """The verdict as a strip that covers the keyboard only, so the story and the chat stay
+    readable while it shows."""
+    card = [
+        {"rect": [8, 8, 464, 164], "r": 26, "fill": "#1a0a4040"},
+        {"rect": [8, 4, 464, 164], "r": 26, "fill": top, "fill2": bottom, "outline": edge, "outline_w": 4},
+    ]
+    card += rays(96, 86, 360, 16, glow, (20, 14, 460, 160))
+    card += extra
+    card += [
+        {"rect": [16, 12, 448, 148], "r": 20, "outline": "#ffffff80", "outline_w": 2},
+        {"ellipse": [40, 30, 112, 112], "fill": "#ffffff60"},
+        {"emoji": face, "at": [96, 86], "size": 92},
+        {"text": word, "at": [306, 68], "font": "FCOMIC", "size": 60, "fill": ink, "outline": ink, "outline_w": 4},
+        {"text": word, "at": [306, 63], "font": "FCOMIC", "size": 60, "fill": "#ffffff", "outline": edge, "outline_w": 4},
+        {"rect": [176, 108, 260, 34], "r": 17, "fill": "#ffffffb8"},
+        {"text": line, "at": [306, 125], "font": "ffcomic", "size": 21, "fill": ink},
+    ]
+    return {"_": comment, "name": name, "w": 480, "h": 176, "origin": [0, 0], "shapes": card}
+
+
 def happy():
     rnd = random.Random(3)
     extra = confetti(rnd, 60, ["#ff5c8a", "#29b6f6", "#3ddc84", "#ffd23b", "#b388ff", "#ff8a3d"], (24, 16, 456, 288))
@@ -401,12 +422,11 @@ def happy():
 
 def angry():
     extra = [
-        {"emoji": "💢", "at": [330, 52], "size": 42, "rotation": -12},
-        {"emoji": "💢", "at": [120, 160], "size": 30, "rotation": 14},
-        {"emoji": "🌩", "at": [92, 66], "size": 46},
-        {"emoji": "🌩", "at": [392, 160], "size": 40},
+        {"emoji": "💢", "at": [170, 40], "size": 34, "rotation": -12},
+        {"emoji": "💢", "at": [440, 40], "size": 28, "rotation": 14},
+        {"emoji": "🌩", "at": [42, 140], "size": 34},
     ]
-    return verdict("spr_marah", "wrong answer: sulky face and SALAH!", "#ffd9d9", "#ff8f8f", "#c92a2a",
+    return verdict_strip("spr_marah", "wrong answer: sulky face and SALAH!, a strip over the keyboard", "#ffd9d9", "#ff8f8f", "#c92a2a",
                    "#6e0f0f", "#ffffff26", "😠", "SALAH!", "Coba pecahkan lagi, ya!", extra)
 
 

@@ -16,6 +16,8 @@ import random
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC = os.path.join(ROOT, "content", "src", "tts.txt")
 OUT = os.path.join(ROOT, "content", "tts.json")
@@ -155,32 +157,49 @@ def text(t, x, y, font, size, fill, **kw):
     return s
 
 
-def grid_bg(k, boxes):
+HEADER_H = 44  # the clue's panel and the grid below leave this much for the header
+COLOUR = "#5c6bc0"
+
+
+def starts_of(boxes):
+    """Every cell of the puzzle's words, with the box numbers whose word starts there."""
     used = {}
     for n, b in enumerate(boxes, 1):
         for cl in cells(b):
             used.setdefault(cl, None)
         used[(b["col"], b["row"])] = (used.get((b["col"], b["row"])) or ()) + (n,)
-    shapes = [
-        {"rect": [0, 0, 480, 800], "fill": "#5b6fd6", "fill2": "#3a3f9e"},
-        {"rect": [0, 0, 480, 36], "fill": "#2a2f7a", "fill2": "#353b8f"},
-        text("Teka-Teki Silang %d" % k, 14, 18, "FCOMIC", 22, "#ffffff", align="left"),
-        {"rect": [20, 37, 440, 58], "r": 10, "fill": "#1a1450b0", "outline": "#ffffff40", "outline_w": 1.5},
-        {"rect": [26, 98, 332, CELL * 9 + 14], "r": 8, "fill": "#ffffff30"},
-        {"rect": [30, 500, 420, 38], "r": 10, "fill": "#1a1450c0", "outline": "#ffffff60", "outline_w": 1.5},
-        {"rect": [0, 546, 390, 158], "r": 0, "fill": "#00000030"},
-        {"rect": [390, 546, 90, 158], "r": 0, "fill": "#00000048"},
+    return used
+
+
+def start_number(starts, x, y):
+    return text(",".join(map(str, starts)), x + 3, y + 8, "ffdrov", 11, "#c0392b", align="left")
+
+
+def header(k):
+    from header import header as shared_header
+    return shared_header("Teka-Teki Silang %d" % k, "✏️", COLOUR, 24, HEADER_H)
+
+
+def grid_bg(k, boxes):
+    used = starts_of(boxes)
+    shapes = [{"rect": [0, 0, 480, 800], "fill": "#5b6fd6", "fill2": "#3a3f9e"}] + header(k) + [
+        {"rect": [20, 47, 440, 54], "r": 10, "fill": "#1a1450b0", "outline": "#ffffff40", "outline_w": 1.5},
+        {"rect": [26, 103, 332, CELL * 9 + 9], "r": 8, "fill": "#ffffff30"},
+        {"rect": [30, 510, 420, 38], "r": 10, "fill": "#1a1450c0", "outline": "#ffffff60", "outline_w": 1.5},
+        # The keyboard's tray, the lock's place aside included.
+        {"rect": [0, 548, 480, 156], "r": 0, "fill": "#00000030"},
     ]
     for (c, r), starts in sorted(used.items()):
         x, y = cell_xy(c, r)
         shapes.append({"rect": [x, y, CELL, CELL], "fill": "#ffffff", "fill2": "#f1f3ff",
                        "outline": INK, "outline_w": 1.5})
         if starts:
-            shapes.append(text(",".join(map(str, starts)), x + 3, y + 7, "default", 10, "#c0392b", align="left"))
+            shapes.append(start_number(starts, x, y))
     return {"name": "spr_tts_bg_%d" % k, "w": 480, "h": 800, "shapes": shapes}
 
 
-def answer_image(k, n, b):
+def answer_image(k, n, b, used):
+    """The word filled in; the start numbers of the words crossing it stay readable on it."""
     w = CELL * (b["len"] if b["dir"] == "D" else 1)
     h = CELL * (1 if b["dir"] == "D" else b["len"])
     shapes = []
@@ -189,6 +208,9 @@ def answer_image(k, n, b):
         shapes.append({"rect": [x, y, CELL, CELL], "fill": "#c9f5c0", "fill2": "#9fe59a",
                        "outline": "#2e7d32", "outline_w": 1.5})
         shapes.append(text(ch, x + CELL / 2, y + CELL / 2 + 1, "ffdrov_besar", 22, "#1b5e20"))
+        cell = (b["col"] + i, b["row"]) if b["dir"] == "D" else (b["col"], b["row"] + i)
+        if used.get(cell):
+            shapes.append(start_number(used[cell], x, y))
     return {"name": "spr_tts_jawab_%d_%d" % (k, n), "w": w, "h": h, "shapes": shapes}
 
 
@@ -219,8 +241,9 @@ def button(name, w, h, label, face, face2, edge, size=22, emoji=None):
 def art(puzzles):
     sprites = [grid_bg(k, boxes) for k, boxes in enumerate(puzzles, 1)]
     for k, boxes in enumerate(puzzles, 1):
+        used = starts_of(boxes)
         for n, b in enumerate(boxes, 1):
-            sprites.append(answer_image(k, n, b))
+            sprites.append(answer_image(k, n, b, used))
     for d in "DT":
         for n in range(2, 10):
             sprites.append(marker(d, n))

@@ -38,7 +38,7 @@ TYPED = [
          arrow=(-200, 347)),
     dict(key="gambar", table="gambar", tile="o_main_tgr", play="r_gambar", relay="r_extra_gambar",
          content="o_jawaban_tegambar", check="o_ok_cek_tegambar", hint="o_petunjuk_tgr", relay_obj="",
-         arrow=(-200, 462), keys=572, key_dy=44, buttons_y=748, bg="spr_bg_gambar_tall",
+         arrow=(-200, 462), keys=572, key_dy=44, buttons_y=748, bg="spr_bg_gambar_tall", mark_y=690,
          before=[("o_tebak_gambar", 60, 96)]),
     dict(key="TL", table="lucu", tile="o_main_lucu", play="r_lucu", relay="r_extra_lucu",
          content="o_soal_dan_jawaban_TL", check="o_ok_cek_TL", hint="o_petunjuk_TL", relay_obj="",
@@ -61,7 +61,8 @@ TYPED = [
          hint_at=(350, 458), check_at=(350, 514), space_at=(142, 514),
          # OS1_kode draws after the story line, so the hint drawn next takes its black.
          before=[("O_CERITA", 0, 0), ("OPSN", 20, 152), ("OS1_kode", 175, 547)],
-         after=[("osenang", 500, 152), ("omarah", 500, 152), ("Openghapus_kode", 14, 516)]),
+         # The wrong answer's strip covers the keyboard, not the story or the chat.
+         after=[("osenang", 500, 152), ("omarah", 500, 620), ("Openghapus_kode", 14, 516)]),
     dict(key="hitung", table="hitung", tile="o_main_hitung", play="r_hitung", relay="r_extra_hitung",
          content="o_jawban_hitgambar", check="o_ok_cek_hitgambar", hint="o_petunjuk_hitgambar",
          relay_obj="o_lanjut_hitung", arrow=(-200, 424), keys=536, key_dy=53, bg="spr_bg_hitung_tall",
@@ -70,7 +71,7 @@ TYPED = [
     # button that hides it.
     dict(key="drov", table="drov", tile="o_main_drov", play="room49", relay="r_extra_drov",
          content=None, check="o_cek_drov", hint="o_petunjuk_drov", relay_obj="o_lanjut_drov",
-         arrow=(262, 412), arrow_first=True, bg="spr_bg_drov_room", coin=(155, 272), mark_y=150,
+         arrow=(262, 412), arrow_first=True, bg="spr_bg_drov_room", coin=(155, 272),
          before=[("o_bicara_soal_drov_1", 0, 0), ("o_bicara_soal_drov_2", 0, 0), ("o_bicara_soal_drov_3", 0, 0),
                  ("o_bicara_soal_drov_4_kamu", 0, 0), ("o_bicara_soal_drov_5_bertanya", 0, 0),
                  ("o_activate_bicara_drov", 0, 0), ("o_drov", 0, 124)]),
@@ -86,10 +87,10 @@ TYPED = [
 CARD_ROOMS = ["r_cocok", "r_cocok2", "r_cocok3", "r_cocok4", "r_cocok5"]
 CARD_END = "r_akhir_cocok"
 CARD_PAIRS = ["bumi", "gas", "rambutan", "rumah", "hantu", "hati", "raja", "tangan"]
-CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 26, 90, 112, 140
-# The card rooms share the phone's screen size with every other room.
-CARD_ROOM = {"width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
-             "background": {"color": "#4527a0", "sprite": "spr_bg_cocok"}}
+CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 26, 104, 112, 136
+# The card rooms share the phone's screen size with every other room; each board's background
+# shows its number.
+CARD_ROOM = {"width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800]}
 
 # Games outside the typed-answer template: tile, the room that shows the game is built.
 OTHER_TILES = {
@@ -209,7 +210,8 @@ def typed():
         if not t.get("arrow_first"):
             insts += arrow
         if t.get("marks", True):
-            my = t.get("mark_y", 220)
+            # Over the keyboard: the question and the typed answer the mark judges stay readable.
+            my = t.get("mark_y", 660)
             insts += [inst("o_benar", 1000, my), inst("o_salah", 1000, my)]
         insts += [inst(*e) for e in t.get("after", [])]
         insts += [inst("o_coin", *t.get("coin", (12, 12))), inst("OBACKTOMENU", 0, 0)]
@@ -254,9 +256,11 @@ def card_rooms():
         insts = [inst("o_waktu_cocok", 0, 0)]
         for i, card in enumerate(deal):
             insts.append(inst(card, CARD_X0 + (i % 4) * CARD_DX, CARD_Y0 + (i // 4) * CARD_DY))
-        insts.append(inst("o_coin", 155, 670))
-        save({"name": name, **CARD_ROOM, "instances": insts})
-    save({"name": CARD_END, **CARD_ROOM, "instances": [], "code": "akhir_cocok"})
+        insts += [inst("o_papan_cocok", 240, 366), inst("o_coin", 155, 670)]
+        save({"name": name, **CARD_ROOM, "background": {"color": "#4527a0", "sprite": "spr_bg_cocok_%d" % (n + 1)},
+              "instances": insts})
+    save({"name": CARD_END, **CARD_ROOM, "background": {"color": "#4527a0", "sprite": "spr_bg_cocok_1"},
+          "instances": [], "code": "akhir_cocok"})
     place_in_order(CARD_ROOMS + [CARD_END])
 
 
@@ -287,7 +291,7 @@ def crossword():
         puzzles = json.load(f)["puzzles"]
     markers = ["o%s%d_hijau" % (d, n) for d in "DT" for n in range(2, 10)]
     for k, p in enumerate(puzzles, 1):
-        insts = [inst("OS1", 0, 410), inst("O_TTS", 0, 0)]
+        insts = [inst("OS1", 0, 420), inst("O_TTS", 0, 0)]
         # Each answer image waits out of view at its word's row; the check moves it in.
         insts += [inst(image_name(k, n), 1000, 70 + 35 * b["row"]) for n, b in enumerate(p["boxes"], 1)]
         insts += [inst(m, 1000, 105) for m in markers]
@@ -320,35 +324,43 @@ def crossword():
 
 # Choice quizzes: tile, question table, play room, relay room, background, the play room's
 # instances in creation order (which sets the drawing order, and with it the font the friend's
-# line takes: the one the answer-key object set just before) and the relay room's. The chosen
-# letter, drawn 500 below the choice board and the answer key, stands between the purse and the
-# check.
-MIL_BUTTON_Y = [456 - 17, 528 - 17, 600 - 17, 672 - 17]  # bars round the choice texts
+# line takes: the one the choice board set just before, the narrow base text face) and the relay
+# room's. The chosen letter, drawn 500 below the choice board and the answer key, stands above the
+# room: the lit bar shows the choice.
+#
+# The millionaire's question and ladder stand at the room's top, so its view starts 84 above the
+# room, where the shared header and the coin display stand; the check waits under the ladder.
+MIL_TOP = 84
+MIL_BUTTON_Y = [456 - 19, 528 - 19, 600 - 19, 672 - 19]  # bars round the choice texts
 CHOICE = [
     dict(tile="o_main_millionaire", table="millionaire", play="r_millionaire", relay="r_extra_millionaire",
          bg={"color": "#141046", "sprite": "spr_bg_millionaire", "tiled": True, "vspeed": 0.5},
-         insts=[("OBJ_SOAL", 16, 20), ("o_papan_mil", 280, 20), ("o_indikator_uang", 309, 333)]
+         view=[0, -MIL_TOP, 480, 800],
+         insts=[("o_header", 0, -MIL_TOP), ("OBJ_SOAL", 16, 20), ("o_papan_mil", 280, 20),
+                ("o_indikator_uang", 309, 333)]
          + [("O_%s_Millionaire" % l, 22, y) for l, y in zip("ABCD", MIL_BUTTON_Y)]
          + [("o_petunjuk_millionaire5050", 402, 24), ("o_petunjuk_millionaireAudience", 402, 108),
-            ("O_PILIHAN", 0, 238), ("o_jawaban_gandam", 0, 238), ("o_petunjuk_millionaireFriend", 402, 192),
-            ("o_cek_gandam", 300, 726), ("o_coin", 12, 726), ("OBACKTOMENU", 0, 0)],
-         relay_insts=[("o_lanjut_million", 0, 0)]),
+            ("o_jawaban_gandam", 0, -1000), ("O_PILIHAN", 0, -1000), ("o_petunjuk_millionaireFriend", 402, 192),
+            ("o_cek_gandam", 300, 368), ("o_coin", 12, 12 - MIL_TOP), ("OBACKTOMENU", 0, 0)],
+         relay_insts=[("o_header", 0, -MIL_TOP), ("o_lanjut_million", 0, 0)]),
     # The arrow stands beside the bars at an x of its own; the hint sets only its y. The chosen
-    # letter, drawn 500 below the choice texts and the answer object, shows in the question panel.
+    # letter, drawn 500 below the choice texts and the answer object, stands above the room: the
+    # lit bar shows the choice. The marks stand between the question and row A.
     dict(tile="o_main_cermat", table="cermat", play="r_cermat", relay="r_extra_cermat",
          bg={"color": "#b3261e", "sprite": "spr_bg_cermat"},
-         insts=[("o_jawaban_cermat", 0, -226), ("o_soal_cermat", 0, 0)]
+         insts=[("o_jawaban_cermat", 0, -900), ("o_soal_cermat", 0, 0)]
          + [(b, 58, y) for b, y in zip(("aaaau", "bbbbu", "ccccu", "ddddu"), (392, 451, 511, 573))]
-         + [("o_pilihan_cermat", 0, -226), ("o_arah", 28, -300), ("o_petunjuk_cerdas_cermat", 20, 712),
-            ("o_cek_cermat", 340, 712), ("o_life_cermat", 165, 648), ("o_benar", 1000, 330), ("o_salah", 1000, 330),
+         + [("o_pilihan_cermat", 0, -900), ("o_arah", 28, -300), ("o_petunjuk_cerdas_cermat", 20, 712),
+            ("o_cek_cermat", 340, 712), ("o_life_cermat", 165, 648), ("o_benar", 1000, 318), ("o_salah", 1000, 318),
             ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
          relay_insts=[("o_lanjut_cermat", 0, 0)]),
-    # FALSE stands right of the arrow's x 30, TRUE right of its x 250.
+    # FALSE stands right of the arrow's x 30, TRUE right of its x 250. The marks stand between
+    # the buttons and the lives.
     dict(tile="o_main_besalah", table="benarsalah", play="r_benar_salah", relay="r_extra_benarsalah",
          bg={"color": "#1f8a3b", "sprite": "spr_bg_besalah"},
          insts=[("o_soal_jawaban_besalah", 0, 0), ("o_tomb_salah", 62, 420), ("o_tomb_benar", 282, 420),
-                ("o_arah", -200, 460), ("o_petunjuk_besalah", 180, 620), ("o_life_benar_salah", 165, 540),
-                ("o_benar", 1000, 640), ("o_salah", 1000, 640), ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
+                ("o_arah", -200, 460), ("o_petunjuk_besalah", 180, 726), ("o_life_benar_salah", 165, 664),
+                ("o_benar", 1000, 574), ("o_salah", 1000, 574), ("o_coin", 12, 12), ("OBACKTOMENU", 0, 0)],
          relay_insts=[("o_lanjut_besalah", 0, 0)]),
 ]
 
@@ -358,7 +370,7 @@ def choice():
         if not has_table(c["table"]):
             continue
         for name, insts in ((c["play"], c["insts"]), (c["relay"], c["relay_insts"])):
-            save({"name": name, "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+            save({"name": name, "width": 480, "height": 800, "speed": 30, "view": c.get("view", [0, 0, 480, 800]),
                   "background": c["bg"], "instances": [inst(*e) for e in insts]})
         place_in_order([c["play"], c["relay"]])
 

@@ -247,8 +247,22 @@ class HintButton : public Instance {
   const eng::FontDesc* font_ = nullptr;
 };
 
-// The right and wrong marks have no behaviour of their own.
-class Mark : public Instance {};
+// The right and wrong marks have no behaviour of their own. A game's mark x only tells whether
+// the mark shows (on screen) or is parked; shown, its badge stands at the screen's centre
+// whatever that x. The choice quizzes have no room for the full badge between their question and
+// their choices, so theirs is smaller.
+class Mark : public Instance {
+ public:
+  void on_create() override {
+    const std::string& room = game().room_name();
+    if (room == "r_cermat" || room == "r_benar_salah") image_xscale = image_yscale = 0.62;
+  }
+  void on_draw() override {
+    if (sprite < 0 || x < 0 || x >= game().room_width()) return;
+    game().draw_sprite_ext(sprite, image_index, game().view_x() + game().view_w() / 2.0, y, image_xscale,
+                           image_yscale, image_angle, image_alpha);
+  }
+};
 
 }  // namespace
 

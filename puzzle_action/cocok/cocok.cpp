@@ -234,7 +234,36 @@ const std::vector<std::string>& rooms() {
   return r;
 }
 
+namespace {
+
+// The board's number over the table as a board starts, fading out: two boards look alike, and
+// this tells the player that a new one began. It draws only; the cards under it stay live.
+class BoardBanner : public Instance {
+ public:
+  static constexpr int kFull = 24, kShown = 40;
+  void on_create() override {
+    const auto& r = rooms();
+    auto it = std::find(r.begin(), r.end(), game().room_name());
+    image_index = it == r.end() ? 0 : static_cast<double>(it - r.begin());
+    image_speed = 0;
+  }
+  void on_step() override {
+    if (++age_ >= kShown) destroy();
+  }
+  void on_draw() override {
+    double alpha = age_ < kFull ? 1.0 : 1.0 - static_cast<double>(age_ - kFull) / (kShown - kFull);
+    double scale = age_ < 6 ? 0.8 + 0.2 * age_ / 6.0 : 1.0;
+    game().draw_sprite_ext(sprite, image_index, x, y, scale, scale, 0, alpha);
+  }
+
+ private:
+  int age_ = 0;
+};
+
+}  // namespace
+
 void register_objects(eng::ObjectRegistry& reg) {
+  reg.add_type<BoardBanner>("o_papan_cocok", object_def("spr_papan_cocok", -60));
   for (const CardRow& c : cards()) {
     std::string sprite = std::string("spr_kartu_") + pairs()[static_cast<std::size_t>(c.pair)].key;
     reg.add_type<Card>(c.name, object_def(sprite), &c);
