@@ -210,17 +210,22 @@ void play_puzzle(Fingers& f) {
     if (tiles[static_cast<std::size_t>(s)]->goal_index == s) continue;
     auto from = std::find_if(tiles.begin(), tiles.end(), [&](pz::Tile* t) { return t->goal_index == s; });
     if (from == tiles.end() || f.interrupted(room)) return;
-    // A mark left by a stray tap would swap another pair too: a tap on it clears it first.
+    // Slots only from here: a frame may end the room and its tiles.
+    const int to_slot = (*from)->cur_index;
+    std::vector<int> marked;
     for (pz::Tile* t : tiles)
-      if (t->selected && !f.interrupted(room)) {
-        float x, y;
-        centre(t->cur_index, x, y);
-        f.press_at(x, y);
-        f.release_at(x, y);
-      }
+      if (t->selected) marked.push_back(t->cur_index);
+    // A mark left by a stray tap would swap another pair too: a tap on it clears it first.
     float x0, y0, x1, y1;
+    for (int m : marked) {
+      if (f.interrupted(room)) return;
+      centre(m, x0, y0);
+      f.press_at(x0, y0);
+      f.release_at(x0, y0);
+    }
+    if (f.interrupted(room)) return;
     centre(s, x0, y0);
-    centre((*from)->cur_index, x1, y1);
+    centre(to_slot, x1, y1);
     f.press_at(x0, y0);
     f.move_to(x1, y1);
     f.release_at(x1, y1);
