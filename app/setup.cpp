@@ -110,17 +110,21 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   std::filesystem::path assets = std::filesystem::absolute(assets_dir).lexically_normal();
   if (!assets.has_filename()) assets = assets.parent_path();  // "assets/"
   std::filesystem::path content = assets.parent_path() / "content";
+  load_level_tables(rt.assets, content);
+}
+
+void load_level_tables(const eng::AssetDB& assets, const std::filesystem::path& content) {
   std::error_code ec;
   if (!std::filesystem::is_directory(content, ec))
     throw eng::AssetError(content.string() + ": missing: the folder of level tables beside the assets");
   try {
     load_typed_content(content);
     load_crossword_content(content);
-    if (rt.assets.room("room45")) load_flappy_content(content);
+    if (assets.room("room45")) load_flappy_content(content);
     susun::load_content(content);
-    if (rt.assets.room("r_kinrow")) load_survey_content(content);
+    if (assets.room("r_kinrow")) load_survey_content(content);
     choice::load_choice_content(content);
-    if (rt.assets.room(duel::kPlayRoom)) duel::load_content(content);
+    if (assets.room(duel::kPlayRoom)) duel::load_content(content);
     typing::load_content(content);
   } catch (const ContentError& e) {
     throw eng::AssetError(e.what());
@@ -129,7 +133,7 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   for (const GameRow& game : games()) {
     const std::string* room = nullptr;
     for (const std::string& r : game.rooms)
-      if (!room && rt.assets.room(r)) room = &r;
+      if (!room && assets.room(r)) room = &r;
     if (!room) continue;
     for (const TableNeed& t : game.tables) {
       const int found = t.found();

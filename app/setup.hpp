@@ -22,6 +22,9 @@ void register_objects(eng::ObjectRegistry& reg);
 // Loads assets and the content folder beside them; throws eng::AssetError naming the file (or
 // the missing folder) and the fault.
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir);
+// Loads the level tables of the rooms `assets` holds from `content` and checks each holds a row
+// for every level of its game; throws eng::AssetError naming the file.
+void load_level_tables(const eng::AssetDB& assets, const std::filesystem::path& content);
 // Resets the game's global state for a fresh run (a process may run several games, as tests do).
 void reset_globals();
 

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <fstream>
 #include <future>
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -686,14 +687,30 @@ void AssetDB::load(const std::filesystem::path& assets_dir) {
   // Sprite descriptions are most of the text: each file is parsed on a thread of its own, and
   // taken in file order, so the first fault reported is the one a reading in order meets.
   // A few at a time: a parsed document takes many times the memory of its text.
-  std::counting_semaphore<> slots(4);
+  // (A mutex and condition variable, not std::counting_semaphore: this libstdc++'s can miss a
+  // release and leave a parse waiting for ever.)
+  struct Slots {
+    std::mutex m;
+    std::condition_variable cv;
+    int free = 4;
+  } slots;
   std::vector<std::future<std::vector<SpriteDesc>>> parsed;
   for (const auto& p : json_files(assets_dir / "sprites"))
     parsed.push_back(std::async(std::launch::async, [p, &slots] {
-      slots.acquire();
+      {
+        std::unique_lock<std::mutex> lock(slots.m);
+        slots.cv.wait(lock, [&] { return slots.free > 0; });
+        --slots.free;
+      }
       struct Release {
-        std::counting_semaphore<>& s;
-        ~Release() { s.release(); }
+        Slots& s;
+        ~Release() {
+          {
+            std::lock_guard<std::mutex> lock(s.m);
+            ++s.free;
+          }
+          s.cv.notify_one();
+        }
       } release{slots};
       return parse_sprite_file(read_file(p), p.string());
     }));

@@ -11,11 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A copy of the game's data with `file`'s rows changed by `delta` (the last row dropped or
-// repeated); the assets are the source tree's.
-fs::path data_with(const test::TempDir& dir, const std::string& file, int delta) {
+// A copy of the level tables with `file`'s rows changed by `delta` (the last row dropped or
+// repeated).
+fs::path content_with(const test::TempDir& dir, const std::string& file, int delta) {
   const fs::path src = fs::path(TEKA_SOURCE_DIR);
-  fs::create_directory_symlink(src / "assets", dir.path / "assets");
   fs::copy(src / "content", dir.path / "content", fs::copy_options::recursive);
   nlohmann::json j;
   std::ifstream(dir.path / "content" / file) >> j;
@@ -23,7 +22,7 @@ fs::path data_with(const test::TempDir& dir, const std::string& file, int delta)
   if (delta < 0) rows.erase(rows.end() - 1);
   else rows.push_back(rows.back());
   std::ofstream(dir.path / "content" / file) << j.dump(1);
-  return dir.path / "assets";
+  return dir.path / "content";
 }
 
 }  // namespace
@@ -34,11 +33,9 @@ TEST(LevelTables, ARowShortOrTooManyStopsTheStartNamingFileAndCounts) {
       for (int delta : {-1, 1}) {
         SCOPED_TRACE(t.file + (delta < 0 ? " one row short" : " one row too many"));
         test::TempDir dir;
-        fs::path assets = data_with(dir, t.file, delta);
-        teka::reset_globals();
-        teka::Runtime rt;
+        const fs::path content = content_with(dir, t.file, delta);
         try {
-          teka::load_runtime(rt, assets);
+          teka::load_level_tables(test::runtime().assets, content);
           ADD_FAILURE() << "loaded";
         } catch (const eng::AssetError& e) {
           const std::string what = e.what();
@@ -48,6 +45,5 @@ TEST(LevelTables, ARowShortOrTooManyStopsTheStartNamingFileAndCounts) {
         }
       }
   // The loads above replaced the tables the other tests read.
-  teka::Runtime again;
-  teka::load_runtime(again, teka::default_assets_dir());
+  teka::load_level_tables(test::runtime().assets, fs::path(TEKA_SOURCE_DIR) / "content");
 }
