@@ -23,18 +23,18 @@ if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTEKA_WERROR=ON >/dev/null
 fi
 
-# The release monkey starts once its program is built, the rest of that build goes on beside it.
-# This side job yields the processor to the sanitizer build and the fuzzers.
+# The release build goes on beside the others with half the jobs (so the compilers' memory stays
+# in bounds); its monkey starts once its program is built.
 release() {
-  cmake --build build-release -j "$JOBS" --target teka-monkey
+  local jobs=$(((JOBS + 1) / 2)) status=0
+  cmake --build build-release -j "$jobs" --target teka-monkey
   ctest --test-dir build-release -R '^monkey$' --verbose >build-release/monkey.log 2>&1 &
   local monkey=$!
-  local status=0
-  cmake --build build-release -j "$JOBS" || status=$?
+  cmake --build build-release -j "$jobs" || status=$?
   wait "$monkey" || status=$?
   return "$status"
 }
-(renice -n 10 -p "$BASHPID" >/dev/null; release) >build-release/side.log 2>&1 &
+release >build-release/side.log 2>&1 &
 release_pid=$!
 
 cmake --build build-asan -j "$JOBS"
