@@ -49,7 +49,7 @@ if wait "$release_pid"; then
   echo "release build: no warnings"
   echo "release monkey: $(grep -o -m 1 'teka-monkey: seed.*' build-release/monkey.log)"
 else
-  cat build-release/side.log build-release/monkey.log
+  cat build-release/side.log build-release/monkey.log 2>/dev/null || true
   echo "test.sh: the release build or its monkey run failed"
   exit 1
 fi
