@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game three ways side by side, every build with warnings
-# as errors, and runs every gate:
+# Installs what is missing, builds the game three ways with warnings as errors (the release build
+# beside the other two), and runs every gate:
 #   build-asan/     Debug with AddressSanitizer and UndefinedBehaviorSanitizer: a smoke run of the
 #                   program, then the whole test suite with a short monkey run
 #   build-release/  Release: the long monkey run, the game being about 30 times faster there
@@ -23,40 +23,36 @@ if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTEKA_WERROR=ON >/dev/null
 fi
 
-# The release monkey starts once its program is built, the rest of that build goes on beside it.
-# Both side jobs yield the processor to the sanitizer build, which the longest stage waits for.
+# The release build goes on beside the others with half the jobs (so the compilers' memory stays
+# in bounds); its monkey starts once its program is built.
 release() {
-  cmake --build build-release -j "$JOBS" --target teka-monkey
+  local jobs=$(((JOBS + 1) / 2)) status=0
+  cmake --build build-release -j "$jobs" --target teka-monkey
   ctest --test-dir build-release -R '^monkey$' --verbose >build-release/monkey.log 2>&1 &
   local monkey=$!
-  local status=0
-  cmake --build build-release -j "$JOBS" || status=$?
+  cmake --build build-release -j "$jobs" || status=$?
   wait "$monkey" || status=$?
   return "$status"
 }
-(renice -n 10 -p "$BASHPID" >/dev/null; release) >build-release/side.log 2>&1 &
+release >build-release/side.log 2>&1 &
 release_pid=$!
-if $fuzz; then
-  nice -n 10 tools/fuzz.sh 15 >build-fuzz/side.log 2>&1 &
-  fuzz_pid=$!
-fi
 
 cmake --build build-asan -j "$JOBS"
 # Smoke run of the real program: headless, a screenshot of the start room.
 build-asan/teka-ria --headless --frames 60 --save-dir "$(mktemp -d)" --seed 1 --screenshot build-asan/smoke.png
-
-failed=0
+# Short fuzzing of every input format the game reads (clang's libFuzzer, in build-fuzz/).
 if $fuzz; then
-  if wait "$fuzz_pid"; then grep '^fuzz ' build-fuzz/side.log; else cat build-fuzz/side.log; failed=1; fi
+  tools/fuzz.sh 15
 fi
+
 if wait "$release_pid"; then
-  echo "release build: $(tail -n 1 build-release/side.log)"
-  echo "release monkey: $(grep -m 1 'teka-monkey: seed' build-release/monkey.log)"
+  echo "release build: no warnings"
+  echo "release monkey: $(grep -o -m 1 'teka-monkey: seed.*' build-release/monkey.log)"
 else
-  cat build-release/side.log build-release/monkey.log
-  failed=1
+  cat build-release/side.log build-release/monkey.log 2>/dev/null || true
+  echo "test.sh: the release build or its monkey run failed"
+  exit 1
 fi
-[ "$failed" -eq 0 ] || { echo "test.sh: a gate above failed"; exit 1; }
 
 # The test suite last, so its summary closes the output.
 ctest --test-dir build-asan --output-on-failure -j "$JOBS"

@@ -21,10 +21,16 @@ DIFF_LINES = 30  # of each differing file's diff shown
 
 
 def tree_files():
-    """Paths (relative to the root) of the tree's files: committed ones and new ones not ignored."""
-    out = subprocess.run(["git", "-C", ROOT, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-                         check=True, capture_output=True).stdout.decode("utf-8")
-    return sorted(p for p in out.split("\0") if p and os.path.isfile(os.path.join(ROOT, p)))
+    """Paths (relative to the root) of the tree's files: committed ones and new ones not ignored;
+    outside a git checkout every file but the build folders'."""
+    try:
+        out = subprocess.run(["git", "-C", ROOT, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                             check=True, capture_output=True).stdout.decode("utf-8")
+        files = out.split("\0")
+    except (OSError, subprocess.CalledProcessError):
+        files = [p for p in all_files(ROOT) if not p.split(os.sep)[0].startswith(("build", "out", "."))
+                 and "__pycache__" not in p.split(os.sep)]
+    return sorted(p for p in files if p and os.path.isfile(os.path.join(ROOT, p)))
 
 
 def generators():
