@@ -144,8 +144,17 @@ struct GameOptions {
   std::string start_room;  // empty = the first room in room order
 };
 
+// How a dialog's card looks: panel gradient and edge, text colour, the two buttons, and a sprite
+// (empty: none) standing on the card's top edge.
+struct DialogLook {
+  Color top{255, 253, 246, 255}, bottom{255, 240, 214, 255}, edge{255, 163, 40, 255}, ink{40, 40, 60, 255};
+  Color ok{60, 170, 80, 255}, no{210, 80, 70, 255}, single{60, 150, 220, 255};
+  std::string badge;
+};
+
 struct Dialog {
   enum class Kind { Message, AsyncMessage, Question, TextInput };
+  DialogLook look;
   Kind kind = Kind::Message;
   std::string text;
   std::string input;   // TextInput: the text being edited
@@ -317,6 +326,8 @@ class Game {
   void show_question(std::string text, std::function<void(bool)> then);  // blocking yes/no
   // Asynchronous text input; the answer reaches `asker`'s on_dialog. Returns the request id.
   int get_string_async(Instance& asker, std::string prompt, std::string default_text);
+  // The look of the next dialog opened (only that one; the others keep the default).
+  void style_next_dialog(DialogLook look) { next_look_ = std::move(look); }
   bool dialog_open() const { return !dialogs_.empty(); }
   bool halted() const { return !dialogs_.empty() && dialogs_.front().blocking(); }
   const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
@@ -408,6 +419,7 @@ class Game {
   double delta_ = 1.0 / 30, time_ = 0;
   std::chrono::steady_clock::time_point last_frame_at_{};
   double view_x_ = 0, view_y_ = 0;
+  DialogLook next_look_;
   double bg_offset_x_ = 0, bg_offset_y_ = 0, bg_hspeed_ = 0, bg_vspeed_ = 0;
   // contacts_[a * objects + b]: instances of object a hear of meeting those of object b.
   std::vector<std::uint8_t> contacts_;

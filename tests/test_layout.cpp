@@ -965,7 +965,26 @@ std::vector<Row> own_rows() {
   v.push_back(dif);
   // Flappy: the plane at rest is in front of everything.
   Row flappy{"flappy", {kCoinPill}, {}, {}};
-  flappy.states = {{"level", [](Harness& h) { h.g().skorSF = 2, h.game().room_goto("room46"), h.step(40); }, {}, "o_player"}};
+  flappy.states = {{"level", [](Harness& h) { h.g().skorSF = 2, h.game().room_goto("room46"), h.step(40); }, {}, "o_player"},
+                   // A gate asks its question in a box of the game's look.
+                   {"gate asks",
+                    [](Harness& h) {
+                      eng::Instance* gate = h.first("o_pertanyaan");
+                      eng::Instance* plane = h.first("o_player");
+                      if (!gate || !plane) return ADD_FAILURE() << "flappy: no gate or plane";
+                      plane->x = gate->bbox().x + 40;
+                      plane->y = gate->bbox().y + gate->bbox().h / 2;
+                      h.step(2);
+                      if (!h.game().dialog_open()) ADD_FAILURE() << "flappy: the gate asked nothing";
+                    },
+                    {}, ""},
+                   {"gate answered",
+                    [](Harness& h) {
+                      h.first("o_player")->y = 590;  // off the gate, which would ask again
+                      h.game().dialog_answer("0");
+                      h.step(2);
+                    },
+                    {}, ""}};
   for (const State& st : coin_states()) flappy.states.push_back(st);
   v.push_back(flappy);
   // The main menu: the chest and the mascot stand beside the "Pilih Permainan" ribbon and above
