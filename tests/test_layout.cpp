@@ -960,7 +960,17 @@ std::vector<Row> own_rows() {
   Row dif{"dif", {kCoinPill}, {}, {}};
   dif.states = {{"picture", [](Harness& h) { h.g().skordif = 1, h.game().room_goto("r_dif"), h.step(5); }, {}, ""},
                 {"spot found", [](Harness& h) { h.tap("o_dif_benar_2"), h.step(2); }, {}, "o_dif_benar_2"},
-                {"a life lost", [](Harness& h) { h.g().nyawa_dif = 2, h.step(); }, {}, "o_life_dif"}};
+                {"a life lost", [](Harness& h) { h.g().nyawa_dif = 2, h.step(); }, {}, "o_life_dif"},
+                {"scene 8", [](Harness& h) { h.g().skordif = 8, h.game().room_goto("r_dif8"), h.step(5); }, {}, ""},
+                {"last scene, two found",
+                 [](Harness& h) {
+                   h.g().skordif = 10;
+                   h.game().room_goto("r_dif10");
+                   h.step(5);
+                   h.tap("o_dif_benar_1"), h.step(2);
+                   h.tap("o_dif_benar_3"), h.step(2);
+                 },
+                 {}, "o_dif_benar_3"}};
   for (const State& st : coin_states()) dif.states.push_back(st);
   v.push_back(dif);
   // Flappy: the plane at rest is in front of everything.
