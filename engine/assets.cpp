@@ -548,7 +548,7 @@ void AssetDB::add_room_json(const std::string& text, const std::string& file) {
     r.file = file;
     std::string where = file + ": room " + q(r.name);
     if (const RoomDesc* old = room(r.name)) fail(where, "duplicate room (also in " + old->file + ")");
-    check_fields(d, {"name", "width", "height", "speed", "view", "background", "instances", "code"}, where);
+    check_fields(d, {"name", "width", "height", "speed", "view", "background", "instances", "code", "keep_screen"}, where);
     r.width = size_value(d, "width", where);
     r.height = size_value(d, "height", where);
     if (const json* sp = field(d, "speed")) r.speed = int_value(*sp, "speed", where, 1, 240);
@@ -598,6 +598,7 @@ void AssetDB::add_room_json(const std::string& text, const std::string& file) {
       }
     }
     r.code = opt_str(d, "code", "", where);
+    r.keep_screen = opt_bool(d, "keep_screen", false, where);
   } catch (const json::exception& e) {
     fail(file, json_error_text(e));
   }

@@ -94,6 +94,8 @@ struct RoomDesc {
   BackgroundDesc background;
   std::vector<RoomInstanceDesc> instances;  // creation order
   std::string code;  // name of a registered room-code function, or empty
+  // Draws nothing: the screen keeps the last frame of the room before (a relay between levels).
+  bool keep_screen = false;
   std::string file;
 };
 

@@ -367,7 +367,10 @@ void Game::frame() {
   run_motion();
   run_contacts();
   run_animation();
-  draw_frame();
+  // A frame that ends in a room change is not shown, nor is a room that keeps the screen: the
+  // player sees the room left, unchanged, until the next room's first frame. Drawing events run
+  // all the same.
+  draw_frame((room_change_pending() || room_->keep_screen) && screen_current_);
   finish_frame();
 }
 

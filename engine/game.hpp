@@ -384,7 +384,9 @@ class Game {
   void run_motion();    // motion.cpp
   void run_contacts();  // contact.cpp
   void run_animation();
-  void draw_frame();
+  // `hold`: the drawing events run but draw nothing, and the screen keeps the frame before.
+  void draw_frame(bool hold = false);
+  bool can_draw() const { return !holding_ && backend_.drawing(); }
   void emit_text(double x, double y, std::string_view text, double sep, double wrap_w, double xscale, double yscale);
   void draw_background();
   void draw_dialog();
@@ -436,6 +438,8 @@ class Game {
   HAlign draw_halign_ = HAlign::Left;
   bool record_draws_ = false;
   bool rasterise_ = false;
+  bool holding_ = false;
+  bool screen_current_ = false;  // the screen shows the last frame (drawn, or held after one that was)
   std::vector<DrawnText> drawn_texts_;
   std::vector<Instance*> draw_order_;
   SpriteImages sprite_images_;

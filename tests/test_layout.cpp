@@ -1219,6 +1219,72 @@ TEST(LayoutText, LetterLinesBreakOnlyBetweenGroups) {
   }
 }
 
+// From a right answer to the next level's first frame, every frame shown is the last one of the
+// level just played: no relay room without its keyboard or coins, no next level's text early.
+struct Relay {
+  const char* game;
+  std::function<void(Harness&)> answer_right;  // in the play room, entered; ends by a tap
+};
+
+TEST(LayoutTransitions, ALevelChangeShowsNoRelayAndNoNextLevelEarly) {
+  test::runtime();
+  const std::vector<Relay> relays = {
+      {"r_dolm",
+       [](Harness& h) {
+         h.g().isi = h.g().jawabana;
+         h.tap("o_cek_vorn");
+       }},
+      {"r_cermat",
+       [](Harness& h) {
+         h.tap(h.g().jawabanc == "A" ? "aaaau" : h.g().jawabanc == "B" ? "bbbbu" : h.g().jawabanc == "C" ? "ccccu" : "ddddu");
+         h.step(2);
+         h.tap("o_cek_cermat");
+       }},
+      {"r_benar_salah", [](Harness& h) { h.tap(h.g().jawabanBS == "B" ? "o_tomb_benar" : "o_tomb_salah"); }},
+      {"r_kinrow",
+       [](Harness& h) {
+         h.g().skorjawabanf = 4 * (h.g().skorf - 1) + 3;
+         for (int k = 1; k <= 3; ++k) teka::kinrow::slot(4 * (static_cast<int>(h.g().skorf) - 1) + k) = "QOZ";
+         h.g().isi = teka::kinrow::answer(static_cast<int>(h.g().skorf), 4);
+         h.tap("ook_new");
+       }},
+  };
+  for (const Relay& r : relays) {
+    SCOPED_TRACE(r.game);
+    Harness h;
+    h.boot_to_menu();
+    h.g().skora = h.g().soalc = h.g().skorBS = h.g().skorf = 1;
+    h.g().skorjawabanf = 0;
+    h.g().nyawac = h.g().nyawaBS = 3;
+    h.game().room_goto(r.game);
+    h.step(150);
+    r.answer_right(h);
+    h.game().set_rasterise(true);
+    std::vector<std::pair<std::string, eng::Bitmap>> frames;
+    for (int f = 0; f < 400; ++f) {
+      h.step();
+      eng::Bitmap bm;
+      ASSERT_TRUE(test::headless_backend().frame_pixels(bm));
+      frames.emplace_back(h.game().room_name(), std::move(bm));
+      // Two frames into the next level's room: done.
+      if (frames.size() > 2 && frames.back().first == r.game && frames[frames.size() - 2].first == r.game &&
+          std::any_of(frames.begin(), frames.end(), [&](const auto& x) { return x.first != r.game; }))
+        break;
+    }
+    auto left = std::find_if(frames.begin(), frames.end(), [&](const auto& x) { return x.first != r.game; });
+    ASSERT_NE(left, frames.end()) << "the level did not end";
+    ASSERT_NE(left, frames.begin());
+    auto back = std::find_if(left, frames.end(), [&](const auto& x) { return x.first == r.game; });
+    ASSERT_NE(back, frames.end()) << "the next level did not start";
+    const eng::Bitmap& last = std::prev(left)->second;
+    for (auto it = left; it != std::next(back); ++it)
+      EXPECT_EQ(it->second.px, last.px) << "frame " << (it - frames.begin()) << " in " << it->first
+                                        << " differs from the level's last frame";
+    ASSERT_NE(std::next(back), frames.end());
+    EXPECT_NE(std::next(back)->second.px, last.px) << "the next level never showed";
+  }
+}
+
 }  // namespace
 
 TEST_P(Layout, EveryStateReadsClearly) {
