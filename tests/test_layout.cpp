@@ -1010,6 +1010,13 @@ std::vector<Row> own_rows() {
                   },
                   {{"o_coin", "0"}}, ""}};
   for (const State& st : coin_states()) menu.states.push_back(st);
+  // Scrolled down, the top band with the coins stays at the top of the screen, over the tiles.
+  menu.states.push_back({"scrolled to the middle",
+                         [](Harness& h) {
+                           h.game().set_view(0, 1200);
+                           h.step(2);
+                         },
+                         {{"o_coin", "FULL"}}, "o_coin"});
   menu.apart = {{"o_harta", "O_JUDUL"},     {"OJOGET", "O_JUDUL"},     {"o_harta", "o_main_vorn"},
                 {"OJOGET", "o_tebak_kata"}, {"o_harta", "ojudulmenu1"}, {"OJOGET", "ojudulmenu1"}};
   v.push_back(menu);
