@@ -23,6 +23,7 @@ struct Item {
   float alpha = 1;
   std::string text;  // Text
   eng::Color color;
+  float cap = 0;  // Text: the height of its capitals on screen, in pixels
   std::string describe() const;  // "OWNER's text "..."" or "OWNER's sprite"
 };
 
@@ -70,7 +71,9 @@ class Recorder final : public eng::Backend {
 
  private:
   eng::RectF text_box(const eng::TextDraw& t);
+  float cap_height(const eng::FontDesc& f);  // of "H", unscaled
   eng::Backend& inner_;
+  std::unordered_map<const eng::FontDesc*, float> caps_;
   bool replaying_ = false;
   std::string owner_;
   std::vector<Item> items_;

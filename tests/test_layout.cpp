@@ -183,6 +183,12 @@ class Checker {
       if (it.kind != Item::Kind::Text) continue;
       if (!overlaps(it.box, room, 0)) continue;
       if (!inside(it.box, screen)) fail(st, it.describe() + " at " + str(it.box) + " leaves the screen");
+      // Read at arm's length on the phone's 480 x 800, no capital is below 12 px.
+      if (overlaps(it.box, screen, 0) && it.cap < 12) {
+        std::ostringstream m;
+        m << it.describe() << " has capitals " << it.cap << " px tall";
+        fail(st, m.str());
+      }
       for (const Panel& p : row_.panels) {
         if (p.owner != it.owner || !matches(p.text, it.text)) continue;
         eng::RectF b = view_box(h, p.box);
