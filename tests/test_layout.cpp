@@ -73,6 +73,9 @@ struct Row {
   // What the marks judge and the player reads beside them (choices, questions, lives, clues):
   // no mark covers their texts or sprites, in any state.
   std::vector<std::string> judged = {};
+  // Why the coin display does not stand in the header's place, (12, 12) on the screen: what a
+  // game's rules fix there. Empty: it stands there.
+  std::string coin_elsewhere = {};
 };
 
 // The right and wrong marks, and the code riddle's wrong strip. Its right picture ends the level
@@ -229,6 +232,14 @@ class Checker {
           if (q.owner == b && q.kind == Item::Kind::Image && shared_opaque(rec, p, q) > 6)
             fail(st, p.describe() + " " + str(p.box) + " and " + q.describe() + " " + str(q.box) + " overlap");
       }
+    if (eng::Instance* coin = h.first("o_coin"); coin && row_.coin_elsewhere.empty()) {
+      float cx = h.game().to_view_x(coin->x), cy = h.game().to_view_y(coin->y);
+      if (std::abs(cx - 12) > 0.5f || std::abs(cy - 12) > 0.5f) {
+        std::ostringstream m;
+        m << "the coin display stands at (" << cx << ", " << cy << "), not in the header at (12, 12)";
+        fail(st, m.str());
+      }
+    }
     for (const Item& m : items) {
       if (m.kind != Item::Kind::Image || !overlaps(m.box, screen) ||
           std::find(kMarks.begin(), kMarks.end(), m.owner) == kMarks.end())
@@ -299,6 +310,7 @@ Row typed_row(const std::string& key, std::vector<Panel> panels) {
   Row row;
   row.game = key;
   row.panels = std::move(panels);
+  if (key == "drov") row.coin_elsewhere = "the speech bubbles of the scene fill the top of the screen";
   const bool own = gp->check == teka::Check::Own;
   const std::string typed_owner = key == "kode" ? "OS1_kode" : gp->content_obj;
   row.judged = {typed_owner};
@@ -416,6 +428,7 @@ void enter_puzzle(Harness& h, int k) {
 Row crossword_row() {
   Row row;
   row.game = "tts";
+  row.coin_elsewhere = "the clue stands under a slim header and the grid fills the space below it";
   row.panels = {kCoinPill,
                 {"OS1", kOther, {20, 47, 440, 54}, "the clue panel"},
                 {"OS1", kTyped, {34, 514, 412, 30}, "the answer field"},
@@ -572,6 +585,7 @@ Row typing_row() {
   const Read prompt{"o_soal_dan_jawaban_write", kOther}, typed{"o_soal_dan_jawaban_write", kTyped};
   Row row;
   row.game = "write";
+  row.coin_elsewhere = "the prompt's band fills the top of the screen";
   row.panels = {kCoinPill,
                 {"o_soal_dan_jawaban_write", kOther, {20, 6, 440, 60, ""}, "the prompt's band"},
                 {"o_soal_dan_jawaban_write", kTyped, {16, 446, 448, 38, ""}, "the board's field"}};
@@ -608,6 +622,7 @@ Row typing_row() {
 Row cards_row() {
   Row row;
   row.game = "cocok";
+  row.coin_elsewhere = "the countdown stands at the top's centre, (215, 16)";
   row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 50}, "the countdown header"}};
   const Read clock{"o_waktu_cocok", ""};
   auto enter = [](Harness& h) {
@@ -651,6 +666,7 @@ Row cards_row() {
 Row puzzle_row() {
   Row row;
   row.game = "puzzle";
+  row.coin_elsewhere = "the reference picture stands at (6, 16) and the progress bar beside it";
   row.panels = {kCoinPill, {"obj_control", "UP", {164, 10, 162, 54}, "the progress panel"}};
   const Read label{"obj_control", "UP"};
   auto slot = [](int s) {

@@ -55,7 +55,7 @@ TYPED = [
     dict(key="kode", table="kode", tile="o_main_kode", play="r_kode", relay="r_extra_kode",
          content=None, check="ook_kode", hint="o_petunjuk_kode_keras",
          relay_obj="o_lanjut_kode", arrow=(-200, 552), keys=616, key_dy=46, bg="spr_bg_kode_room",
-         stretch=True, coin=(12, 4), marks=False,
+         stretch=True, marks=False,
          # The answer field shares its row with the hint button; the space key and the check
          # stand between it and the hint strip, leaving the arrow's column free.
          hint_at=(350, 458), check_at=(350, 514), space_at=(142, 514),
