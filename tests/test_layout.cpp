@@ -508,6 +508,7 @@ Row crossword_row() {
          h.step(2);
        },
        {hints}, ""},
+      {"last puzzle", [select](Harness& h) { enter_puzzle(h, 20), select(h, 1); }, {clue, typed}, ""},
       {"coins 0", [](Harness& h) { enter_puzzle(h, 2), h.g().coins = 0, h.step(); }, {{"o_coin", "0"}}, ""},
       {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
       {"coins FULL", [](Harness& h) { h.g().coins = 20, h.step(); }, {{"o_coin", "FULL"}}, ""},
@@ -905,6 +906,16 @@ Row cermat_row() {
          h.step(12);
        },
        {}, "o_benar"},
+      {"last question", [enter](Harness& h) { enter(h, 40); }, {question, choices}, ""},
+      {"last life lost",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.g().nyawac = 1;
+         h.g().isi = h.g().jawabanc == "A" ? "B" : "A";
+         h.tap("o_cek_cermat");
+         h.step(2);
+       },
+       {question, choices}, "o_salah"},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
   return row;
@@ -936,6 +947,14 @@ Row besalah_row() {
       {"judged wrong, a life lost",
        [enter](Harness& h) {
          enter(h, 1);
+         h.tap(h.g().jawabanBS == "B" ? "o_tomb_salah" : "o_tomb_benar");
+         h.step(3);
+       },
+       {statement}, "o_salah"},
+      {"last statement, last life lost",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.g().nyawaBS = 1;
          h.tap(h.g().jawabanBS == "B" ? "o_tomb_salah" : "o_tomb_benar");
          h.step(3);
        },
@@ -1076,6 +1095,7 @@ std::vector<Row> own_rows() {
        },
        {}, "ojawaban2_kinrow"},
       {"30 characters typed", [](Harness& h) { h.g().isi = std::string(30, 'W'), h.step(); }, {{"OS1_kinrow", kTyped}}, ""},
+      {"last level", [kinrow_level](Harness& h) { kinrow_level(h, teka::kinrow::kLevels); }, {{"OS1_kinrow", kOther}}, ""},
       // The check waits 100 frames after the tap; what was typed stays in its field meanwhile.
       {"check pending",
        [](Harness& h) {
