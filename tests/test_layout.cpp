@@ -974,12 +974,12 @@ std::vector<Row> own_rows() {
   v.push_back(typing_row());
   v.push_back(typed_row("vorn", shared_room("vorn", 367, 43, 427, 53)));
   v.push_back(typed_row("TK", shared_room("TK", 365, 45, 413, 50)));
-  v.push_back(typed_row("TL", shared_room("TL", 349, 31, 427, 51)));
-  v.push_back(typed_row("anime", shared_room("anime", 342, 31, 400, 47)));
+  v.push_back(typed_row("TL", shared_room("TL", 349, 43, 427, 51)));
+  v.push_back(typed_row("anime", shared_room("anime", 342, 43, 400, 47)));
   v.push_back(typed_row("inggris", shared_room("inggris", 366, 43, 422, 51)));
   v.push_back(typed_row("mos", shared_room("mos", 355, 45, 401, 48)));
   v.push_back(typed_row("gambar", {kCoinPill,
-                                   {"o_petunjuk_tgr", "", {14, 480, 452, 30}, "the hint strip"},
+                                   {"o_petunjuk_tgr", "", {14, 480, 452, 36}, "the hint strip"},
                                    {"o_jawaban_tegambar", kTyped, {33, 521, 414, 40}, "the answer field"}}));
   v.push_back(typed_row("hitung", {kCoinPill,
                                    {"o_petunjuk_hitgambar", "", {30, 443, 420, 38}, "the hint strip"},
