@@ -549,7 +549,7 @@ void AssetDB::add_room_json(const std::string& text, const std::string& file) {
     r.file = file;
     std::string where = file + ": room " + q(r.name);
     if (const RoomDesc* old = room(r.name)) fail(where, "duplicate room (also in " + old->file + ")");
-    check_fields(d, {"name", "width", "height", "speed", "view", "background", "instances", "code", "pictures"}, where);
+    check_fields(d, {"name", "width", "height", "speed", "view", "background", "instances", "code", "pictures", "keep_screen"}, where);
     r.width = size_value(d, "width", where);
     r.height = size_value(d, "height", where);
     if (const json* sp = field(d, "speed")) r.speed = int_value(*sp, "speed", where, 1, 240);
@@ -603,6 +603,7 @@ void AssetDB::add_room_json(const std::string& text, const std::string& file) {
       if (!p->is_array()) fail(where, "\"pictures\" must be a list of sprite names");
       for (const json& n : *p) r.pictures.push_back(str_value(n, "pictures", where));
     }
+    r.keep_screen = opt_bool(d, "keep_screen", false, where);
   } catch (const json::exception& e) {
     fail(file, json_error_text(e));
   }

@@ -96,6 +96,8 @@ struct RoomDesc {
   std::string code;  // name of a registered room-code function, or empty
   // Sprites the room's objects draw beyond their own (a level's picture): drawn ahead with the rest.
   std::vector<std::string> pictures;
+  // Draws nothing: the screen keeps the last frame of the room before (a relay between levels).
+  bool keep_screen = false;
   std::string file;
 };
 

@@ -33,7 +33,7 @@ void Game::draw_sprite(int spr, double frame, double x, double y) { draw_sprite_
 
 void Game::draw_sprite_ext(int spr, double frame, double x, double y, double xs, double ys, double angle,
                            double alpha) {
-  if (!backend_.drawing()) return;
+  if (!can_draw()) return;
   const SpriteDesc* s = sprite_desc(spr);
   if (!s) return;
   ImageId img = sprite_image(spr, static_cast<int>(std::floor(frame)));
@@ -47,7 +47,7 @@ void Game::draw_sprite_ext(int spr, double frame, double x, double y, double xs,
 }
 
 void Game::draw_sprite_stretched(int spr, double frame, double x, double y, double w, double h) {
-  if (!backend_.drawing()) return;
+  if (!can_draw()) return;
   const SpriteDesc* s = sprite_desc(spr);
   if (!s) return;
   ImageId img = sprite_image(spr, static_cast<int>(std::floor(frame)));
@@ -57,7 +57,7 @@ void Game::draw_sprite_stretched(int spr, double frame, double x, double y, doub
 }
 
 void Game::draw_sprite_part(int spr, double frame, double left, double top, double w, double h, double x, double y) {
-  if (!backend_.drawing()) return;
+  if (!can_draw()) return;
   const SpriteDesc* s = sprite_desc(spr);
   if (!s) return;
   ImageId img = sprite_image(spr, static_cast<int>(std::floor(frame)));
@@ -75,7 +75,7 @@ void Game::draw_rectangle(double x1, double y1, double x2, double y2, bool outli
 }
 
 void Game::draw_rectangle_color(double x1, double y1, double x2, double y2, int bgr, double alpha, bool outline) {
-  if (!backend_.drawing()) return;
+  if (!can_draw()) return;
   float ax = to_view_x(std::min(x1, x2)), ay = to_view_y(std::min(y1, y2));
   float w = static_cast<float>(std::fabs(x2 - x1)) + 1, h = static_cast<float>(std::fabs(y2 - y1)) + 1;
   Color c = Color::bgr(bgr);
@@ -92,7 +92,7 @@ void Game::draw_rectangle_color(double x1, double y1, double x2, double y2, int 
 
 void Game::draw_healthbar(double x1, double y1, double x2, double y2, double amount, int backcol, int mincol,
                           int maxcol, bool showback, bool showborder) {
-  if (!backend_.drawing()) return;
+  if (!can_draw()) return;
   double t = std::clamp(amount, 0.0, 100.0) / 100.0;
   if (showback) draw_rectangle_color(x1, y1, x2, y2, backcol, draw_alpha_, false);
   Color a = Color::bgr(mincol), b = Color::bgr(maxcol);
@@ -116,7 +116,7 @@ void Game::emit_text(double x, double y, std::string_view text, double sep, doub
     drawn_texts_.push_back(DrawnText{std::string(text), draw_font_ ? draw_font_->name : std::string(),
                                      static_cast<float>(x), static_cast<float>(y), draw_color_bgr_, draw_halign_});
   }
-  if (!backend_.drawing() || !draw_font_ || text.empty()) return;
+  if (!can_draw() || !draw_font_ || text.empty()) return;
   TextDraw t;
   t.font = draw_font_;
   t.text = text;
@@ -163,9 +163,10 @@ void Game::draw_background() {
     for (double tx = start_x; tx < view_x_ + view_w(); tx += s->w) draw_sprite_ext(spr, 0, tx + s->ox, ty + s->oy, 1, 1, 0, 1);
 }
 
-void Game::draw_frame() {
-  backend_.begin_frame(view_w(), view_h(), rasterise_);
-  bool drawing = backend_.drawing();
+void Game::draw_frame(bool hold) {
+  holding_ = hold;
+  if (!hold) backend_.begin_frame(view_w(), view_h(), rasterise_);
+  bool drawing = can_draw();
   if (drawing) draw_background();
   draw_order_.clear();
   for (auto& in : instances_)
@@ -176,7 +177,11 @@ void Game::draw_frame() {
   for (Instance* in : draw_order_)
     if (in->alive_ && in->active_) in->on_draw();
   if (drawing && dialog_open()) draw_dialog();
-  backend_.end_frame();
+  holding_ = false;
+  if (!hold) {
+    backend_.end_frame();
+    screen_current_ = !backend_.headless() || rasterise_;
+  }
   if (!opts_.headless) sprite_images_.collect(std::chrono::milliseconds(4));
 }
 

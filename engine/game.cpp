@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/ini.hpp"
 #include "engine/save_writer.hpp"
@@ -429,7 +430,10 @@ void Game::run_frame() {
   run_motion();
   run_contacts();
   run_animation();
-  draw_frame();
+  // A frame that ends in a room change is not shown, nor is a room that keeps the screen: the
+  // player sees the room left, unchanged, until the next room's first frame. Drawing events run
+  // all the same.
+  draw_frame((room_change_pending() || room_->keep_screen) && screen_current_);
   finish_frame();
 }
 
@@ -594,6 +598,7 @@ void Game::show_message(std::string text, std::function<void()> then) {
   log_event("dialog", {}, text);
   Dialog d;
   d.kind = Dialog::Kind::Message;
+  d.look = std::exchange(next_look_, DialogLook{});
   d.text = std::move(text);
   if (then) d.then = [fn = std::move(then)](bool) { fn(); };
   // A blocking message shows at once, over any asynchronous one.
@@ -604,6 +609,7 @@ void Game::show_message_async(std::string text) {
   log_event("message", {}, text);
   Dialog d;
   d.kind = Dialog::Kind::AsyncMessage;
+  d.look = std::exchange(next_look_, DialogLook{});
   d.text = std::move(text);
   dialogs_.push_back(std::move(d));
 }
@@ -612,6 +618,7 @@ void Game::show_question(std::string text, std::function<void(bool)> then, std::
   log_event("dialog", {}, text);
   Dialog d;
   d.kind = Dialog::Kind::Question;
+  d.look = std::exchange(next_look_, DialogLook{});
   d.text = std::move(text);
   d.then = std::move(then);
   d.on_back = std::move(on_back);
@@ -622,6 +629,7 @@ int Game::get_string_async(Instance& asker, std::string prompt, std::string defa
   log_event("dialog", {}, prompt);
   Dialog d;
   d.kind = Dialog::Kind::TextInput;
+  d.look = std::exchange(next_look_, DialogLook{});
   d.text = std::move(prompt);
   d.input = std::move(default_text);
   d.placeholder = std::move(placeholder);
@@ -735,20 +743,25 @@ void Game::draw_dialog() {
   float text_h = lh * static_cast<float>(lines.size());
   float input_h = d.kind == Dialog::Kind::TextInput ? lh + 24 : 0;
   float btn_h = 52;
-  float ph = 28 + text_h + 16 + input_h + btn_h + 24;
+  const float top = d.look.badge.empty() ? 28 : 44;  // a badge on the card's edge pushes the text down
+  float ph = top + text_h + 16 + input_h + btn_h + 24;
   float px = (vw - pw) / 2, py = std::max(10.0f, (vh - ph) / 2);
   draw_panel(px + 3, py + 7, pw, ph, 22, Color{0, 0, 0, 255}, Color{0, 0, 0, 255}, Color{}, 0, 0.28f);
-  draw_panel(px, py, pw, ph, 22, Color{255, 253, 246, 255}, Color{255, 240, 214, 255}, Color{255, 163, 40, 255}, 4);
+  draw_panel(px, py, pw, ph, 22, d.look.top, d.look.bottom, d.look.edge, 4);
+  if (!d.look.badge.empty()) {
+    int spr = assets_.sprite_index(d.look.badge);
+    if (spr >= 0) draw_sprite(spr, 0, view_x_ + px + pw / 2, view_y_ + py);
+  }
   TextDraw t;
   t.font = f;
   t.text = d.text;
   t.x = px + pw / 2;
-  t.y = py + 28;
+  t.y = py + top;
   t.align = HAlign::Center;
-  t.color = Color{40, 40, 60, 255};
+  t.color = d.look.ink;
   t.wrap_w = wrap;
   backend_.draw_text(t);
-  float by = py + 28 + text_h + 16;
+  float by = py + top + text_h + 16;
   if (d.kind == Dialog::Kind::TextInput) {
     draw_panel(px + 20, by, pw - 40, lh + 12, 10, Color{255, 255, 255, 255}, Color{246, 246, 250, 255},
                Color{190, 190, 205, 255}, 2);
@@ -785,12 +798,12 @@ void Game::draw_dialog() {
     float bw = (pw - 60) / 2;
     d.ok_box = {px + 20, by, bw, btn_h};
     d.no_box = {px + 40 + bw, by, bw, btn_h};
-    button(d.ok_box, d.kind == Dialog::Kind::Question ? "Ya" : "OK", Color{60, 170, 80, 255});
-    button(d.no_box, d.kind == Dialog::Kind::Question ? "Tidak" : "Batal", Color{210, 80, 70, 255});
+    button(d.ok_box, d.kind == Dialog::Kind::Question ? "Ya" : "OK", d.look.ok);
+    button(d.no_box, d.kind == Dialog::Kind::Question ? "Tidak" : "Batal", d.look.no);
   } else {
     d.ok_box = {px + pw / 2 - 70, by, 140, btn_h};
     d.no_box = {};
-    button(d.ok_box, "OK", Color{60, 150, 220, 255});
+    button(d.ok_box, "OK", d.look.single);
   }
 }
 

@@ -155,8 +155,17 @@ struct GameOptions {
   std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
+// How a dialog's card looks: panel gradient and edge, text colour, the two buttons, and a sprite
+// (empty: none) standing on the card's top edge.
+struct DialogLook {
+  Color top{255, 253, 246, 255}, bottom{255, 240, 214, 255}, edge{255, 163, 40, 255}, ink{40, 40, 60, 255};
+  Color ok{60, 170, 80, 255}, no{210, 80, 70, 255}, single{60, 150, 220, 255};
+  std::string badge;
+};
+
 struct Dialog {
   enum class Kind { Message, AsyncMessage, Question, TextInput };
+  DialogLook look;
   Kind kind = Kind::Message;
   std::string text;
   std::string input;   // TextInput: the text being edited
@@ -349,6 +358,8 @@ class Game {
   // Asynchronous text input; the answer reaches `asker`'s on_dialog. Returns the request id.
   // `default_text` is real text to edit; `placeholder` only stands in the empty box.
   int get_string_async(Instance& asker, std::string prompt, std::string default_text, std::string placeholder = {});
+  // The look of the next dialog opened (only that one; the others keep the default).
+  void style_next_dialog(DialogLook look) { next_look_ = std::move(look); }
   bool dialog_open() const { return !dialogs_.empty(); }
   bool halted() const { return !dialogs_.empty() && dialogs_.front().blocking(); }
   const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
@@ -421,7 +432,9 @@ class Game {
   void run_motion();    // motion.cpp
   void run_contacts();  // contact.cpp
   void run_animation();
-  void draw_frame();
+  // `hold`: the drawing events run but draw nothing, and the screen keeps the frame before.
+  void draw_frame(bool hold = false);
+  bool can_draw() const { return !holding_ && backend_.drawing(); }
   void emit_text(double x, double y, std::string_view text, double sep, double wrap_w, double xscale, double yscale);
   void draw_background();
   void draw_dialog();
@@ -461,6 +474,7 @@ class Game {
   double delta_ = 1.0 / 30, time_ = 0;
   std::chrono::steady_clock::time_point last_frame_at_{};
   double view_x_ = 0, view_y_ = 0;
+  DialogLook next_look_;
   double bg_offset_x_ = 0, bg_offset_y_ = 0, bg_hspeed_ = 0, bg_vspeed_ = 0;
   // contacts_[a * objects + b]: instances of object a hear of meeting those of object b.
   std::vector<std::uint8_t> contacts_;
@@ -479,6 +493,8 @@ class Game {
   HAlign draw_halign_ = HAlign::Left;
   bool record_draws_ = false;
   bool rasterise_ = false;
+  bool holding_ = false;
+  bool screen_current_ = false;  // the screen shows the last frame (drawn, or held after one that was)
   std::vector<DrawnText> drawn_texts_;
   std::vector<Instance*> draw_order_;
   SpriteImages sprite_images_;

@@ -272,6 +272,42 @@ class RoomHeader : public Instance {
   }
 };
 
+// The menu's top band with the coin display and the notice button: it stays at the top of the
+// screen while the tiles scroll under it.
+class MenuHeader : public Instance {
+ public:
+  static constexpr const char* kRiders[] = {"o_coin", "o_main_update"};
+  void on_create() override {
+    image_index = 0;
+    image_speed = 0;
+    base_ = y;
+  }
+  void on_step() override { follow(); }
+  void on_draw() override {
+    follow();  // the view may have moved in this frame's steps
+    draw_self();
+  }
+
+ private:
+  void follow() {
+    Game& g = game();
+    if (!found_) {  // the riders stand after the band in the room
+      found_ = true;
+      for (const char* r : kRiders)
+        if (Instance* in = g.first(g.object_id(r))) {
+          riders_.push_back({in->id(), in->y - base_});
+          in->depth = std::min(in->depth, depth - 1);  // in front of the band
+        }
+    }
+    y = g.view_y() + base_;
+    for (const auto& [id, dy] : riders_)
+      if (Instance* in = g.find_by_id(id)) in->y = y + dy;
+  }
+  bool found_ = false;
+  double base_ = 0;
+  std::vector<std::pair<int, double>> riders_;
+};
+
 class Decoration : public Instance {
  public:
   explicit Decoration(double speed, bool still = false) : speed_(speed), still_(still) {}
@@ -553,7 +589,7 @@ void register_objects(ObjectRegistry& reg) {
   reg.add_type<Decoration>("O_JUDUL", object_def("spr_judul_kecil"), 0.01, false);
   reg.add_type<Decoration>("OJUDUL", object_def("spr_ojudul"), 0.05, false);
   reg.add_type<Decoration>("ojudullevel", object_def("spr_judul_level"), 0.7, false);
-  reg.add_type<Decoration>("o_bingkai_atas", object_def("spr_bingkai_atas", 10), 0.0, true);
+  reg.add_type<MenuHeader>("o_bingkai_atas", object_def("spr_bingkai_atas", -50));
   reg.add_type<Joget>("OJOGET", object_def("spr_joget"));
   reg.add_type<OMain>("OMAIN", object_def("spr_omain"));
   reg.add_type<OPlay>("oplay", object_def("spr_oplay"));

@@ -89,7 +89,23 @@ void Recorder::draw_text(const eng::TextDraw& t) {
   it.box = text_box(t);
   it.color = t.color;
   it.alpha = t.alpha;
+  it.cap = cap_height(*t.font) * t.yscale;
   items_.push_back(it);
+}
+
+float Recorder::cap_height(const eng::FontDesc& f) {
+  auto found = caps_.find(&f);
+  if (found != caps_.end()) return found->second;
+  // The rows in which a capital H has ink.
+  eng::Bitmap h = inner_.render_text(f, f.size, "H", eng::Color{255, 255, 255, 255});
+  int rows = 0;
+  for (int y = 0; y < h.h; ++y)
+    for (int x = 0; x < h.w; ++x)
+      if (h.at(x, y)[3] > 127) {
+        ++rows;
+        break;
+      }
+  return caps_[&f] = static_cast<float>(rows);
 }
 
 int Recorder::opaque_in(const Item& im, const eng::RectF& r) const {

@@ -24,6 +24,7 @@ struct Item {
   float alpha = 1;
   std::string text;  // Text
   eng::Color color;
+  float cap = 0;  // Text: the height of its capitals on screen, in pixels
   std::string describe() const;  // "OWNER's text "..."" or "OWNER's sprite"
 };
 
@@ -50,6 +51,8 @@ class Recorder final : public test::Forward {
 
  private:
   eng::RectF text_box(const eng::TextDraw& t);
+  float cap_height(const eng::FontDesc& f);  // of "H", unscaled
+  std::unordered_map<const eng::FontDesc*, float> caps_;
   bool replaying_ = false;
   std::string owner_;
   std::vector<Item> items_;

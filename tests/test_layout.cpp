@@ -73,6 +73,9 @@ struct Row {
   // What the marks judge and the player reads beside them (choices, questions, lives, clues):
   // no mark covers their texts or sprites, in any state.
   std::vector<std::string> judged = {};
+  // Why the coin display does not stand in the header's place, (12, 12) on the screen: what a
+  // game's rules fix there. Empty: it stands there.
+  std::string coin_elsewhere = {};
 };
 
 // The right and wrong marks, and the code riddle's wrong strip. Its right picture ends the level
@@ -183,6 +186,12 @@ class Checker {
       if (it.kind != Item::Kind::Text) continue;
       if (!overlaps(it.box, room, 0)) continue;
       if (!inside(it.box, screen)) fail(st, it.describe() + " at " + str(it.box) + " leaves the screen");
+      // Read at arm's length on the phone's 480 x 800, no capital is below 12 px.
+      if (overlaps(it.box, screen, 0) && it.cap < 12) {
+        std::ostringstream m;
+        m << it.describe() << " has capitals " << it.cap << " px tall";
+        fail(st, m.str());
+      }
       for (const Panel& p : row_.panels) {
         if (p.owner != it.owner || !matches(p.text, it.text)) continue;
         eng::RectF b = view_box(h, p.box);
@@ -223,6 +232,14 @@ class Checker {
           if (q.owner == b && q.kind == Item::Kind::Image && shared_opaque(rec, p, q) > 6)
             fail(st, p.describe() + " " + str(p.box) + " and " + q.describe() + " " + str(q.box) + " overlap");
       }
+    if (eng::Instance* coin = h.first("o_coin"); coin && row_.coin_elsewhere.empty()) {
+      float cx = h.game().to_view_x(coin->x), cy = h.game().to_view_y(coin->y);
+      if (std::abs(cx - 12) > 0.5f || std::abs(cy - 12) > 0.5f) {
+        std::ostringstream m;
+        m << "the coin display stands at (" << cx << ", " << cy << "), not in the header at (12, 12)";
+        fail(st, m.str());
+      }
+    }
     for (const Item& m : items) {
       if (m.kind != Item::Kind::Image || !overlaps(m.box, screen) ||
           std::find(kMarks.begin(), kMarks.end(), m.owner) == kMarks.end())
@@ -293,6 +310,7 @@ Row typed_row(const std::string& key, std::vector<Panel> panels) {
   Row row;
   row.game = key;
   row.panels = std::move(panels);
+  if (key == "drov") row.coin_elsewhere = "the speech bubbles of the scene fill the top of the screen";
   const bool own = gp->check == teka::Check::Own;
   const std::string typed_owner = key == "kode" ? "OS1_kode" : gp->content_obj;
   row.judged = {typed_owner};
@@ -410,6 +428,7 @@ void enter_puzzle(Harness& h, int k) {
 Row crossword_row() {
   Row row;
   row.game = "tts";
+  row.coin_elsewhere = "the clue stands under a slim header and the grid fills the space below it";
   row.panels = {kCoinPill,
                 {"OS1", kOther, {20, 47, 440, 54}, "the clue panel"},
                 {"OS1", kTyped, {34, 514, 412, 30}, "the answer field"},
@@ -489,6 +508,7 @@ Row crossword_row() {
          h.step(2);
        },
        {hints}, ""},
+      {"last puzzle", [select](Harness& h) { enter_puzzle(h, 20), select(h, 1); }, {clue, typed}, ""},
       {"coins 0", [](Harness& h) { enter_puzzle(h, 2), h.g().coins = 0, h.step(); }, {{"o_coin", "0"}}, ""},
       {"coins 13", [](Harness& h) { h.g().coins = 13, h.step(); }, {{"o_coin", "13"}}, ""},
       {"coins FULL", [](Harness& h) { h.g().coins = 20, h.step(); }, {{"o_coin", "FULL"}}, ""},
@@ -567,6 +587,7 @@ Row typing_row() {
   const Read prompt{"o_soal_dan_jawaban_write", kOther}, typed{"o_soal_dan_jawaban_write", kTyped};
   Row row;
   row.game = "write";
+  row.coin_elsewhere = "the prompt's band fills the top of the screen";
   row.panels = {kCoinPill,
                 {"o_soal_dan_jawaban_write", kOther, {20, 6, 440, 60, ""}, "the prompt's band"},
                 {"o_soal_dan_jawaban_write", kTyped, {16, 446, 448, 38, ""}, "the board's field"}};
@@ -603,6 +624,7 @@ Row typing_row() {
 Row cards_row() {
   Row row;
   row.game = "cocok";
+  row.coin_elsewhere = "the countdown stands at the top's centre, (215, 16)";
   row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 50}, "the countdown header"}};
   const Read clock{"o_waktu_cocok", ""};
   auto enter = [](Harness& h) {
@@ -646,6 +668,7 @@ Row cards_row() {
 Row puzzle_row() {
   Row row;
   row.game = "puzzle";
+  row.coin_elsewhere = "the reference picture stands at (6, 16) and the progress bar beside it";
   row.panels = {kCoinPill, {"obj_control", "UP", {164, 10, 162, 54}, "the progress panel"}};
   const Read label{"obj_control", "UP"};
   auto slot = [](int s) {
@@ -884,6 +907,16 @@ Row cermat_row() {
          h.step(12);
        },
        {}, "o_benar"},
+      {"last question", [enter](Harness& h) { enter(h, 40); }, {question, choices}, ""},
+      {"last life lost",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.g().nyawac = 1;
+         h.g().isi = h.g().jawabanc == "A" ? "B" : "A";
+         h.tap("o_cek_cermat");
+         h.step(2);
+       },
+       {question, choices}, "o_salah"},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
   return row;
@@ -919,6 +952,14 @@ Row besalah_row() {
          h.step(3);
        },
        {statement}, "o_salah"},
+      {"last statement, last life lost",
+       [enter](Harness& h) {
+         enter(h, 40);
+         h.g().nyawaBS = 1;
+         h.tap(h.g().jawabanBS == "B" ? "o_tomb_salah" : "o_tomb_benar");
+         h.step(3);
+       },
+       {statement}, "o_salah"},
   };
   for (const State& st : coin_states()) row.states.push_back(st);
   return row;
@@ -934,12 +975,12 @@ std::vector<Row> own_rows() {
   v.push_back(typing_row());
   v.push_back(typed_row("vorn", shared_room("vorn", 367, 43, 427, 53)));
   v.push_back(typed_row("TK", shared_room("TK", 365, 45, 413, 50)));
-  v.push_back(typed_row("TL", shared_room("TL", 349, 31, 427, 51)));
-  v.push_back(typed_row("anime", shared_room("anime", 342, 31, 400, 47)));
+  v.push_back(typed_row("TL", shared_room("TL", 349, 43, 427, 51)));
+  v.push_back(typed_row("anime", shared_room("anime", 342, 43, 400, 47)));
   v.push_back(typed_row("inggris", shared_room("inggris", 366, 43, 422, 51)));
   v.push_back(typed_row("mos", shared_room("mos", 355, 45, 401, 48)));
   v.push_back(typed_row("gambar", {kCoinPill,
-                                   {"o_petunjuk_tgr", "", {14, 480, 452, 30}, "the hint strip"},
+                                   {"o_petunjuk_tgr", "", {14, 480, 452, 36}, "the hint strip"},
                                    {"o_jawaban_tegambar", kTyped, {33, 521, 414, 40}, "the answer field"}}));
   v.push_back(typed_row("hitung", {kCoinPill,
                                    {"o_petunjuk_hitgambar", "", {30, 443, 420, 38}, "the hint strip"},
@@ -961,12 +1002,41 @@ std::vector<Row> own_rows() {
   Row dif{"dif", {kCoinPill}, {}, {}};
   dif.states = {{"picture", [](Harness& h) { h.g().skordif = 1, h.game().room_goto("r_dif"), h.step(5); }, {}, ""},
                 {"spot found", [](Harness& h) { h.tap("o_dif_benar_2"), h.step(2); }, {}, "o_dif_benar_2"},
-                {"a life lost", [](Harness& h) { h.g().nyawa_dif = 2, h.step(); }, {}, "o_life_dif"}};
+                {"a life lost", [](Harness& h) { h.g().nyawa_dif = 2, h.step(); }, {}, "o_life_dif"},
+                {"scene 8", [](Harness& h) { h.g().skordif = 8, h.game().room_goto("r_dif8"), h.step(5); }, {}, ""},
+                {"last scene, two found",
+                 [](Harness& h) {
+                   h.g().skordif = 10;
+                   h.game().room_goto("r_dif10");
+                   h.step(5);
+                   h.tap("o_dif_benar_1"), h.step(2);
+                   h.tap("o_dif_benar_3"), h.step(2);
+                 },
+                 {}, "o_dif_benar_3"}};
   for (const State& st : coin_states()) dif.states.push_back(st);
   v.push_back(dif);
   // Flappy: the plane at rest is in front of everything.
   Row flappy{"flappy", {kCoinPill}, {}, {}};
-  flappy.states = {{"level", [](Harness& h) { h.g().skorSF = 2, h.game().room_goto("room46"), h.step(40); }, {}, "o_player"}};
+  flappy.states = {{"level", [](Harness& h) { h.g().skorSF = 2, h.game().room_goto("room46"), h.step(40); }, {}, "o_player"},
+                   // A gate asks its question in a box of the game's look.
+                   {"gate asks",
+                    [](Harness& h) {
+                      eng::Instance* gate = h.first("o_pertanyaan");
+                      eng::Instance* plane = h.first("o_player");
+                      if (!gate || !plane) return ADD_FAILURE() << "flappy: no gate or plane";
+                      plane->x = gate->bbox().x + 40;
+                      plane->y = gate->bbox().y + gate->bbox().h / 2;
+                      h.step(2);
+                      if (!h.game().dialog_open()) ADD_FAILURE() << "flappy: the gate asked nothing";
+                    },
+                    {}, ""},
+                   {"gate answered",
+                    [](Harness& h) {
+                      h.first("o_player")->y = 590;  // off the gate, which would ask again
+                      h.game().dialog_answer("0");
+                      h.step(2);
+                    },
+                    {}, ""}};
   for (const State& st : coin_states()) flappy.states.push_back(st);
   v.push_back(flappy);
   // The main menu: the chest and the mascot stand beside the "Pilih Permainan" ribbon and above
@@ -982,6 +1052,13 @@ std::vector<Row> own_rows() {
                   },
                   {{"o_coin", "0"}}, ""}};
   for (const State& st : coin_states()) menu.states.push_back(st);
+  // Scrolled down, the top band with the coins stays at the top of the screen, over the tiles.
+  menu.states.push_back({"scrolled to the middle",
+                         [](Harness& h) {
+                           h.game().set_view(0, 1200);
+                           h.step(2);
+                         },
+                         {{"o_coin", "FULL"}}, "o_coin"});
   menu.apart = {{"o_harta", "O_JUDUL"},     {"OJOGET", "O_JUDUL"},     {"o_harta", "o_main_vorn"},
                 {"OJOGET", "o_tebak_kata"}, {"o_harta", "ojudulmenu1"}, {"OJOGET", "ojudulmenu1"}};
   v.push_back(menu);
@@ -1019,6 +1096,7 @@ std::vector<Row> own_rows() {
        },
        {}, "ojawaban2_kinrow"},
       {"30 characters typed", [](Harness& h) { h.g().isi = std::string(30, 'W'), h.step(); }, {{"OS1_kinrow", kTyped}}, ""},
+      {"last level", [kinrow_level](Harness& h) { kinrow_level(h, teka::kinrow::kLevels); }, {{"OS1_kinrow", kOther}}, ""},
       // The check waits 100 frames after the tap; what was typed stays in its field meanwhile.
       {"check pending",
        [](Harness& h) {
@@ -1188,6 +1266,72 @@ TEST(LayoutText, LetterLinesBreakOnlyBetweenGroups) {
                                      [&](std::string_view t) { return rec.text_width(*font, t); });
       for (const std::string& line : lines) EXPECT_NE(line.rfind("\u2013", 0), 0u) << "level " << level << ": " << line;
     }
+  }
+}
+
+// From a right answer to the next level's first frame, every frame shown is the last one of the
+// level just played: no relay room without its keyboard or coins, no next level's text early.
+struct Relay {
+  const char* game;
+  std::function<void(Harness&)> answer_right;  // in the play room, entered; ends by a tap
+};
+
+TEST(LayoutTransitions, ALevelChangeShowsNoRelayAndNoNextLevelEarly) {
+  test::runtime();
+  const std::vector<Relay> relays = {
+      {"r_dolm",
+       [](Harness& h) {
+         h.g().isi = h.g().jawabana;
+         h.tap("o_cek_vorn");
+       }},
+      {"r_cermat",
+       [](Harness& h) {
+         h.tap(h.g().jawabanc == "A" ? "aaaau" : h.g().jawabanc == "B" ? "bbbbu" : h.g().jawabanc == "C" ? "ccccu" : "ddddu");
+         h.step(2);
+         h.tap("o_cek_cermat");
+       }},
+      {"r_benar_salah", [](Harness& h) { h.tap(h.g().jawabanBS == "B" ? "o_tomb_benar" : "o_tomb_salah"); }},
+      {"r_kinrow",
+       [](Harness& h) {
+         h.g().skorjawabanf = 4 * (h.g().skorf - 1) + 3;
+         for (int k = 1; k <= 3; ++k) teka::kinrow::slot(4 * (static_cast<int>(h.g().skorf) - 1) + k) = "QOZ";
+         h.g().isi = teka::kinrow::answer(static_cast<int>(h.g().skorf), 4);
+         h.tap("ook_new");
+       }},
+  };
+  for (const Relay& r : relays) {
+    SCOPED_TRACE(r.game);
+    Harness h;
+    h.boot_to_menu();
+    h.g().skora = h.g().soalc = h.g().skorBS = h.g().skorf = 1;
+    h.g().skorjawabanf = 0;
+    h.g().nyawac = h.g().nyawaBS = 3;
+    h.game().room_goto(r.game);
+    h.step(150);
+    r.answer_right(h);
+    h.game().set_rasterise(true);
+    std::vector<std::pair<std::string, eng::Bitmap>> frames;
+    for (int f = 0; f < 400; ++f) {
+      h.step();
+      eng::Bitmap bm;
+      ASSERT_TRUE(test::headless_backend().frame_pixels(bm));
+      frames.emplace_back(h.game().room_name(), std::move(bm));
+      // Two frames into the next level's room: done.
+      if (frames.size() > 2 && frames.back().first == r.game && frames[frames.size() - 2].first == r.game &&
+          std::any_of(frames.begin(), frames.end(), [&](const auto& x) { return x.first != r.game; }))
+        break;
+    }
+    auto left = std::find_if(frames.begin(), frames.end(), [&](const auto& x) { return x.first != r.game; });
+    ASSERT_NE(left, frames.end()) << "the level did not end";
+    ASSERT_NE(left, frames.begin());
+    auto back = std::find_if(left, frames.end(), [&](const auto& x) { return x.first == r.game; });
+    ASSERT_NE(back, frames.end()) << "the next level did not start";
+    const eng::Bitmap& last = std::prev(left)->second;
+    for (auto it = left; it != std::next(back); ++it)
+      EXPECT_EQ(it->second.px, last.px) << "frame " << (it - frames.begin()) << " in " << it->first
+                                        << " differs from the level's last frame";
+    ASSERT_NE(std::next(back), frames.end());
+    EXPECT_NE(std::next(back)->second.px, last.px) << "the next level never showed";
   }
 }
 

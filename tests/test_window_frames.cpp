@@ -269,11 +269,6 @@ class StagedWindow final : public test::Forward {
   int polls_away = 0;
   std::vector<bool> sound_paused;
 
-  void end_frame() override {
-    Forward::end_frame();
-    SDL_Surface* ws = SDL_GetWindowSurface(the_window());
-    shown.push_back(ws ? hash(from_surface(ws, SDL_Rect{0, 0, 480, 800}).px) : 0);
-  }
   void poll_events(std::vector<eng::InputEvent>& out) override {
     const int drawn = static_cast<int>(shown.size());
     const Uint32 id = SDL_GetWindowID(the_window());
@@ -287,7 +282,11 @@ class StagedWindow final : public test::Forward {
     }
     inner_.poll_events(out);
   }
-  void wait_for_next_frame(int) override {}
+  // Once a frame, whether the frame drew or kept the screen (a frame that ends in a room change).
+  void wait_for_next_frame(int) override {
+    SDL_Surface* ws = SDL_GetWindowSurface(the_window());
+    shown.push_back(ws ? hash(from_surface(ws, SDL_Rect{0, 0, 480, 800}).px) : 0);
+  }
   void wait_for_events(int) override {}
   void pause_sound(bool p) override {
     sound_paused.push_back(p);

@@ -28,8 +28,60 @@ def room_name(level):
     return "r_dif" if level == 1 else "r_dif%d" % level
 
 
+def shooting_star(x, y, s):
+    """The colour-emoji font draws 🌠 as a square night photo, which no other item of a scene looks
+    like: this star with its tail is drawn instead."""
+    import math
+    r, pts = s * 0.32, []
+    cx, cy = x + s * 0.18, y - s * 0.12
+    for k in range(10):
+        a = math.pi / 2 + k * math.pi / 5
+        rr = r if k % 2 == 0 else r * 0.45
+        pts += [round(cx + rr * math.cos(a), 1), round(cy - rr * math.sin(a), 1)]
+    tail = [round(v, 1) for v in (cx - r * 0.3, cy - r * 0.35, x - s * 0.45, y + s * 0.38, cx + r * 0.3, cy + r * 0.35)]
+    return [{"polygon": tail, "fill": "#ffe08a80"},
+            {"polygon": pts, "fill": "#ffd54a", "outline": "#ffffff", "outline_w": 2}]
+
+
+DRAWN = {"🌠": shooting_star}
+
+
 def emoji(e, x, y, s):
     return {"emoji": e, "at": [x, y], "size": s}
+
+
+def item_shapes(e, x, y, s):
+    return DRAWN[e](x, y, s) if e in DRAWN else [emoji(e, x, y, s)]
+
+
+GAP = 12  # an added item keeps this far from the scene's other items
+
+
+def boxes_touch(a, b):
+    return (abs(a[0] - b[0]) * 2 < a[2] + b[2] + 2 * GAP) and (abs(a[1] - b[1]) * 2 < a[2] + b[2] + 2 * GAP)
+
+
+def placed_adds(scene):
+    """The added differences, each moved the least distance that keeps it clear of every item of
+    the scene (so no added bird stands in a tree), inside the picture."""
+    others = [(i["x"], i["y"], i["s"]) for i in scene["items"]]
+    out = []
+    for d in scene["diffs"]:
+        if "add" not in d:
+            continue
+        best = (d["x"], d["y"])
+        for step in range(0, 81, 2):
+            cands = [(d["x"] + dx, d["y"] + dy) for dx in range(-step, step + 1, 2) for dy in (-step, step)]
+            cands += [(d["x"] + dx, d["y"] + dy) for dy in range(-step, step + 1, 2) for dx in (-step, step)]
+            cands = [c for c in cands if d["s"] / 2 + 4 <= c[0] <= PIC_W - d["s"] / 2 - 4
+                     and d["s"] / 2 + 4 <= c[1] <= PIC_H - d["s"] / 2 - 4
+                     and not any(boxes_touch((c[0], c[1], d["s"]), o) for o in others)]
+            if cands:
+                best = min(cands, key=lambda c: (c[0] - d["x"]) ** 2 + (c[1] - d["y"]) ** 2)
+                break
+        out.append({"e": d["add"], "x": best[0], "y": best[1], "s": d["s"]})
+        others.append((best[0], best[1], d["s"]))
+    return out
 
 
 def picture(scene, ox, oy, copy):
@@ -42,27 +94,26 @@ def picture(scene, ox, oy, copy):
     if h < PIC_H:
         out.append({"rect": [ox, oy + h, PIC_W, PIC_H - h], "fill": scene["ground"][0], "fill2": scene["ground"][1]})
     items = [dict(i) for i in scene["items"]]
-    added = []
+    added = placed_adds(scene) if copy else []
     if copy:
         for d in scene["diffs"]:
             if "hide" in d:
                 items[d["hide"]]["hidden"] = True
             elif "swap" in d:
                 items[d["swap"]]["e"] = d["e"]
-            else:
-                added.append({"e": d["add"], "x": d["x"], "y": d["y"], "s": d["s"]})
     for i in items + added:
         if not i.get("hidden"):
-            out.append(emoji(i["e"], ox + i["x"], oy + i["y"], i["s"]))
+            out += item_shapes(i["e"], ox + i["x"], oy + i["y"], i["s"])
     out.append({"rect": [ox - 4, oy - 4, PIC_W + 8, PIC_H + 8], "r": 10, "outline": "#ffffff", "outline_w": 5})
     return out
 
 
 def diff_centres(scene):
-    out = []
+    out, adds = [], iter(placed_adds(scene))
     for d in scene["diffs"]:
         if "add" in d:
-            out.append((d["x"], d["y"]))
+            a = next(adds)
+            out.append((a["x"], a["y"]))
         else:
             i = scene["items"][d.get("hide", d.get("swap"))]
             out.append((i["x"], i["y"]))

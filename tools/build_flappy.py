@@ -78,6 +78,14 @@ def sprites():
                             "fill2": "#1976d2", "outline": "#0d47a1", "outline_w": 3},
                            {"emoji": e, "at": [24, 36 + d], "size": 24}] + label(text, 76, 36 + d, 18, edge="#0d47a1"))
         out.append({"name": "spr_btn_%s" % name, "w": 120, "h": 76, "frames": frames})
+    # Stands on the top edge of a gate's question box (the box is drawn in the buttons' blues).
+    out.append({"_": "badge on the top edge of a gate's question box", "name": "spr_tanya_SF", "w": 96, "h": 80,
+                "origin": [48, 50],
+                "shapes": [{"ellipse": [10, 6, 76, 76], "fill": "#0d47a150"},
+                           {"ellipse": [10, 2, 76, 76], "fill": "#90caf9", "fill2": "#42a5f5",
+                            "outline": "#0d47a1", "outline_w": 3},
+                           {"emoji": "✈️", "at": [40, 42], "size": 38, "rotation": 12}]
+                + label("?", 68, 22, 26, edge="#0d47a1")})
     return out
 
 

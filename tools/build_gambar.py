@@ -386,8 +386,8 @@ def background():
     ]
     # Hint strip around the hint line (top at y 486), dark: the hint is drawn in white.
     s += [
-        {"rect": [14, 482, 452, 30], "r": 18, "fill": CK + "50"},
-        {"rect": [14, 480, 452, 30], "r": 15, "fill": "#0b5e54", "fill2": "#084a42", "outline": "#ffffffb0",
+        {"rect": [14, 482, 452, 36], "r": 18, "fill": CK + "50"},
+        {"rect": [14, 480, 452, 36], "r": 15, "fill": "#0b5e54", "fill2": "#084a42", "outline": "#ffffffb0",
          "outline_w": 2},
     ]
     # Dark answer box, x 30..450, y 518..564, around the typed answer (top at y 525).

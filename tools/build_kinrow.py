@@ -136,9 +136,9 @@ def rooms():
     view = [0, -TOP, 480, 800]
     save({"name": "r_kinrow", "width": 480, "height": 800, "speed": 30, "view": view,
           "background": bg, "instances": insts})
-    # The relay shows the play room's look for its two frames.
+    # The relay passes on after two frames; the screen keeps the play room meanwhile.
     save({"name": "r_extra_kinrow", "width": 480, "height": 800, "speed": 30, "view": view,
-          "background": bg, "instances": [inst("o_lanjut_kinrow", 0, 0)]})
+          "background": bg, "instances": [inst("o_lanjut_kinrow", 0, 0)], "keep_screen": True})
     place_in_order(["r_kinrow", "r_extra_kinrow"])
 
 

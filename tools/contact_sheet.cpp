@@ -126,7 +126,17 @@ int main(int argc, char** argv) {
         }
         const int w = std::max(1, static_cast<int>(bm.w * scale)), h = std::max(1, static_cast<int>(bm.h * scale));
         placed.push_back({backend->upload(eng::resize(bm, w, h)), x, y + static_cast<int>(label_h) + 2, w, h});
-        labels.push_back({s.state, x, y, false});
+        // Long state names are cut to their picture's width.
+        std::string label = s.state;
+        while (label.size() > 1 && backend->text_width(*font, label) > static_cast<float>(w)) {
+          label.pop_back();
+          while (!label.empty() && (static_cast<unsigned char>(label.back()) & 0xC0) == 0x80) label.pop_back();
+          if (backend->text_width(*font, label + "...") <= static_cast<float>(w)) {
+            label += "...";
+            break;
+          }
+        }
+        labels.push_back({label, x, y, false});
         x += w + kGap;
         row_h = std::max(row_h, h + static_cast<int>(label_h) + 2);
       }

@@ -55,7 +55,7 @@ TYPED = [
     dict(key="kode", table="kode", tile="o_main_kode", play="r_kode", relay="r_extra_kode",
          content=None, check="ook_kode", hint="o_petunjuk_kode_keras",
          relay_obj="o_lanjut_kode", arrow=(-200, 552), keys=616, key_dy=46, bg="spr_bg_kode_room",
-         stretch=True, coin=(12, 4), marks=False,
+         stretch=True, marks=False,
          # The answer field shares its row with the hint button; the space key and the check
          # stand between it and the hint strip, leaving the arrow's column free.
          hint_at=(350, 458), check_at=(350, 514), space_at=(142, 514),
@@ -220,8 +220,9 @@ def typed():
             bg["stretch"] = True
         save({"name": play, "width": 480, "height": height, "speed": 30, "view": [0, 0, 480, height],
               "background": bg, "instances": insts})
+        # The relay passes on at once; the screen keeps the play room meanwhile.
         r = {"name": relay, "width": 480, "height": height, "speed": 30, "view": [0, 0, 480, height],
-             "background": bg, "instances": [inst(relay_obj, 0, 0)] if relay_obj else []}
+             "background": bg, "instances": [inst(relay_obj, 0, 0)] if relay_obj else [], "keep_screen": True}
         if not relay_obj:
             r["code"] = "relay_" + key
         save(r)
@@ -342,7 +343,7 @@ CHOICE = [
          + [("o_petunjuk_millionaire5050", 402, 24), ("o_petunjuk_millionaireAudience", 402, 108),
             ("o_jawaban_gandam", 0, -1000), ("O_PILIHAN", 0, -1000), ("o_petunjuk_millionaireFriend", 402, 192),
             ("o_cek_gandam", 300, 368), ("o_coin", 12, 12 - MIL_TOP), ("OBACKTOMENU", 0, 0)],
-         relay_insts=[("o_header", 0, -MIL_TOP), ("o_lanjut_million", 0, 0)]),
+         relay_insts=[("o_lanjut_million", 0, 0)]),
     # The arrow stands beside the bars at an x of its own; the hint sets only its y. The chosen
     # letter, drawn 500 below the choice texts and the answer object, stands above the room: the
     # lit bar shows the choice. The marks stand between the question and row A.
@@ -370,8 +371,11 @@ def choice():
         if not has_table(c["table"]):
             continue
         for name, insts in ((c["play"], c["insts"]), (c["relay"], c["relay_insts"])):
-            save({"name": name, "width": 480, "height": 800, "speed": 30, "view": c.get("view", [0, 0, 480, 800]),
-                  "background": c["bg"], "instances": [inst(*e) for e in insts]})
+            room = {"name": name, "width": 480, "height": 800, "speed": 30, "view": c.get("view", [0, 0, 480, 800]),
+                    "background": c["bg"], "instances": [inst(*e) for e in insts]}
+            if name == c["relay"]:
+                room["keep_screen"] = True  # the screen keeps the question just answered
+            save(room)
         place_in_order([c["play"], c["relay"]])
 
 

@@ -233,13 +233,13 @@ class HintButton : public Instance {
     game.draw_set_font(font_);  // none: the font set last
     if (a <= 0) return;
     double x = middle(game, g_->hint_x);
-    if (g_->hint == HintMode::Answer) {
-      game.draw_text(x, g_->hint_y, *g_->answer);
-      return;
-    }
-    const LevelRow* r = row_of(*g_);
-    if (!r) return;
-    game.draw_text(x, g_->hint_y, a >= 2 ? r->hint2 : r->hint1);
+    const LevelRow* r = g_->hint == HintMode::Answer ? nullptr : row_of(*g_);
+    if (g_->hint != HintMode::Answer && !r) return;
+    const std::string& text = g_->hint == HintMode::Answer ? *g_->answer : a >= 2 ? r->hint2 : r->hint1;
+    // Grown only as far as the hint strip's 412 px allow, never below the font's own size.
+    double w = game.string_width(text), s = g_->hint_scale;
+    if (w > 0) s = std::max(1.0, std::min(s, 412 / w));
+    game.draw_text_transformed(x, g_->hint_y, text, s, s);
   }
 
  private:

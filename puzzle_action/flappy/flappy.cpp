@@ -14,6 +14,20 @@
 namespace teka {
 namespace {
 
+// A gate's question box in the sky and button blues of the game, with its badge on top.
+eng::DialogLook question_look() {
+  eng::DialogLook l;
+  l.top = {235, 247, 255, 255};
+  l.bottom = {187, 225, 255, 255};
+  l.edge = {13, 71, 161, 255};
+  l.ink = {13, 45, 96, 255};
+  l.ok = {67, 160, 71, 255};
+  l.no = {229, 83, 61, 255};
+  l.single = {66, 165, 245, 255};
+  l.badge = "spr_tanya_SF";
+  return l;
+}
+
 using eng::Game;
 using eng::Instance;
 
@@ -95,6 +109,7 @@ class Player : public Instance {
       asking_ = n;
       asked_[n - 1] = true;
       // "jawab" shows in the empty box and is never part of the answer: the first key replaces it.
+      g.style_next_dialog(question_look());
       request_ = g.get_string_async(*this, r->question, "", "jawab");
       return;
     }

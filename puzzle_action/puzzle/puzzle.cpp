@@ -73,7 +73,6 @@ class Control : public Instance {
   }
   void on_draw() override {
     Game& g = game();
-    // The outlines here and the tiles' own take this colour.
     g.draw_set_color(eng::colors::white);
     g.draw_sprite_stretched(picture_sprite(g), picture, 6, 16, 148, 148);
     g.draw_rectangle(6, 16, 154, 164, true);
@@ -82,6 +81,8 @@ class Control : public Instance {
     g.draw_text(190, 18, "UP");
     g.draw_healthbar(170, 40, 318, 56, G.progress / kTiles * 100, eng::colors::black, eng::colors::red,
                      eng::colors::green, true, true);
+    // The tiles' outlines, drawn next, take the board's dark brown: it parts light tiles clearly.
+    g.draw_set_color(0x1b2a3e);
   }
 
  private:
@@ -158,6 +159,8 @@ void Tile::on_draw() {
   g.draw_sprite_part(picture_sprite(g), picture, (goal_index % kGrid) * kPart, (goal_index / kGrid) * kPart, kPart,
                      kPart, x, y);
   g.draw_rectangle(x, y, x + kPart, y + kPart, true);
+  // A light rim inside the dark outline: each part reads as a tile of its own.
+  g.draw_rectangle_color(x + 1, y + 1, x + kPart - 1, y + kPart - 1, eng::colors::white, 0.5, true);
   if (selected) g.draw_sprite(spr::id(g, eng::sprite<"spr_mark">), 0, x, y);
 }
 
