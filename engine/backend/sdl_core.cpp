@@ -367,7 +367,7 @@ bool SdlCore::start_frame(int w, int h) {
   if (w <= 0 || h <= 0 || !ren_) return false;
   if (!target_[0] || w != fw_ || h != fh_) {
     target_[1].reset();
-    target_[0].reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    target_[0] = make_target(w, h);
     cur_ = 0;
     have_frame_ = false;
     fw_ = target_[0] ? w : 0, fh_ = target_[0] ? h : 0;
@@ -438,6 +438,14 @@ Damage SdlCore::finish_frame() {
   return d;
 }
 
+// A target for frames of w×h. Its rows are made not to start on 16-byte boundaries: SDL copies
+// aligned rows with stores that bypass the cache, and each frame is read back and blended over
+// right after. The column added is never shown.
+Ptr<SDL_Texture> SdlCore::make_target(int w, int h) {
+  int tw = w % 4 == 0 ? w + 1 : w;
+  return Ptr<SDL_Texture>(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, h));
+}
+
 bool SdlCore::read_frame(const SDL_Rect& r, void* out, int pitch) {
   if (!target_[cur_]) return false;
   SDL_SetRenderTarget(ren_.get(), target_[cur_].get());
@@ -449,7 +457,8 @@ bool SdlCore::frame_pixels(Bitmap& out) {
   if (!have_frame_ || !target_[cur_]) return false;
   Bitmap bm(fw_, fh_);
   SDL_SetRenderTarget(ren_.get(), target_[cur_].get());
-  if (SDL_RenderReadPixels(ren_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, bm.px.data(), fw_ * 4) != 0) return false;
+  const SDL_Rect whole{0, 0, fw_, fh_};
+  if (SDL_RenderReadPixels(ren_.get(), &whole, SDL_PIXELFORMAT_RGBA32, bm.px.data(), fw_ * 4) != 0) return false;
   out = std::move(bm);
   return true;
 }
@@ -589,7 +598,7 @@ int SdlCore::hides(const Cmd& c, SDL_Rect* out) const {
 void SdlCore::shift_frame(int dx, int dy, const std::vector<SDL_Rect>& redrawn) {
   int other = 1 - cur_;
   if (!target_[other]) {
-    target_[other].reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw_, fh_));
+    target_[other] = make_target(fw_, fh_);
     if (!target_[other]) return;
   }
   // Rows drawn again in full need no copy: copy the bands between them.

@@ -119,6 +119,7 @@ class SdlCore : public Backend {
 
   static Uint8 alpha_byte(float a);
   Ptr<SDL_Texture> make_texture(const Bitmap& bm);
+  Ptr<SDL_Texture> make_target(int w, int h);
   void copy(SDL_Texture* tex, std::uint64_t serial, const SDL_Rect& src, float dx, float dy, float dw, float dh,
             float alpha, float angle, float ox, float oy, int mode);
   void emit(Cmd& c);
