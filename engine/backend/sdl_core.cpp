@@ -62,15 +62,20 @@ void merge_rects(std::vector<SDL_Rect>& rs) {
     rs.assign(1, u);
     return;
   }
+  // Passes over all pairs until none joins; a rectangle that grew is tried again at once.
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t i = 0; i < rs.size() && !merged; ++i)
-      for (std::size_t j = i + 1; j < rs.size() && !merged; ++j) {
+    for (std::size_t i = 0; i < rs.size(); ++i)
+      for (std::size_t j = i + 1; j < rs.size();) {
         SDL_Rect u = unite(rs[i], rs[j]);
         if (area(u) <= (area(rs[i]) + area(rs[j])) * 5 / 4 + 2048) {
           rs[i] = u;
-          rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+          rs[j] = rs.back();
+          rs.pop_back();
           merged = true;
+          j = i + 1;
+        } else {
+          ++j;
         }
       }
   }
