@@ -427,6 +427,8 @@ Damage SdlCore::finish_frame() {
           d = std::move(moved);
           redraws = d.rects;
           d.whole = true;  // everything on screen moved
+          d.dx = best->dx, d.dy = best->dy;
+          d.drawn = redraws;
         }
       }
     }

@@ -38,6 +38,10 @@ bool save_png_file(SDL_Surface* s, const std::string& path);
 struct Damage {
   bool whole = false;
   std::vector<SDL_Rect> rects;
+  // The kept frame moved by (dx,dy) as a whole, then `drawn` was drawn anew: a copy of the last
+  // frame moved alike needs only those read again.
+  int dx = 0, dy = 0;
+  std::vector<SDL_Rect> drawn;
   bool empty() const { return !whole && rects.empty(); }
 };
 
