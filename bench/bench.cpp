@@ -258,9 +258,8 @@ void BM_MillionaireRoomFrame(benchmark::State& state) {
   for (auto _ : state) g->frame();
 }
 BENCHMARK(BM_MillionaireRoomFrame)->Unit(benchmark::kMicrosecond);
-// Step and draw of the brain duel while both players answer, the background scrolling under both
-// player sets.
-void BM_DuelRoomFrame(benchmark::State& state) {
+// The brain duel with both players on level 13 and three lives, the room drawn for some frames.
+std::unique_ptr<eng::Game> duel_game() {
   auto g = world().game("r_duel_otak");
   teka::G.buka = 3;
   teka::G.soal_1 = teka::G.soal_2 = 13;
@@ -268,6 +267,13 @@ void BM_DuelRoomFrame(benchmark::State& state) {
   g->room_restart();
   g->set_rasterise(true);
   for (int i = 0; i < 10; ++i) g->frame();
+  return g;
+}
+
+// Step and draw of the brain duel while both players answer, the background scrolling under both
+// player sets.
+void BM_DuelRoomFrame(benchmark::State& state) {
+  auto g = duel_game();
   int n = 0;
   for (auto _ : state) {
     // A wrong or right letter now and then; a level that runs out starts again.
@@ -282,6 +288,14 @@ void BM_DuelRoomFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DuelRoomFrame)->Unit(benchmark::kMicrosecond);
+
+// The brain duel left open on its questions: only the background scrolls, under both players'
+// panels (what the window's idle figure measures).
+void BM_DuelIdleFrame(benchmark::State& state) {
+  auto g = duel_game();
+  for (auto _ : state) g->frame();
+}
+BENCHMARK(BM_DuelIdleFrame)->Unit(benchmark::kMicrosecond);
 
 // Step and draw of the quiz-bowl room, the busier of the two lives games: the question typed
 // out, a choice lit, the hint arrow beside its row and the right mark showing.

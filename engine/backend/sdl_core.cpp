@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/textlayout.hpp"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr int kEmojiStrike = 109;  // the colour font's only bitmap size
 constexpr std::size_t kTextCacheMax = 512;
-constexpr std::size_t kMaxRects = 12;
+constexpr std::size_t kMaxRects = 24;
 
 Bitmap to_bitmap(SDL_Surface* s) {
   if (!s || s->w <= 0 || s->h <= 0) return {};
@@ -55,21 +56,26 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 // Few rectangles, each drawn once: near or overlapping ones are joined, and past a handful the
 // pair that grows least is.
 void merge_rects(std::vector<SDL_Rect>& rs) {
-  if (rs.size() > 64) {
+  if (rs.size() > 160) {
     SDL_Rect u = rs.front();
     for (const SDL_Rect& r : rs) u = unite(u, r);
     rs.assign(1, u);
     return;
   }
+  // Passes over all pairs until none joins; a rectangle that grew is tried again at once.
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t i = 0; i < rs.size() && !merged; ++i)
-      for (std::size_t j = i + 1; j < rs.size() && !merged; ++j) {
+    for (std::size_t i = 0; i < rs.size(); ++i)
+      for (std::size_t j = i + 1; j < rs.size();) {
         SDL_Rect u = unite(rs[i], rs[j]);
         if (area(u) <= (area(rs[i]) + area(rs[j])) * 5 / 4 + 2048) {
           rs[i] = u;
-          rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+          rs[j] = rs.back();
+          rs.pop_back();
           merged = true;
+          j = i + 1;
+        } else {
+          ++j;
         }
       }
   }
@@ -83,6 +89,80 @@ void merge_rects(std::vector<SDL_Rect>& rs) {
       }
     rs[bi] = unite(rs[bi], rs[bj]);
     rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+}
+
+// `r` without `hole`, as up to four rectangles appended to `out`.
+void subtract(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+  SDL_Rect in;
+  if (!SDL_IntersectRect(&r, &hole, &in)) {
+    out.push_back(r);
+    return;
+  }
+  if (in.y > r.y) out.push_back(SDL_Rect{r.x, r.y, r.w, in.y - r.y});
+  if (in.y + in.h < r.y + r.h) out.push_back(SDL_Rect{r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
+  if (in.x > r.x) out.push_back(SDL_Rect{r.x, in.y, in.x - r.x, in.h});
+  if (in.x + in.w < r.x + r.w) out.push_back(SDL_Rect{in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+}
+
+// Joins rectangles that continue one another (the same rows side by side, the same columns one
+// under the other), as cutting out covers leaves them.
+void join_edges(std::vector<SDL_Rect>& rs) {
+  // Along x with `across`, along y without: rectangles on the same band that touch become one.
+  auto join = [&](bool across) {
+    auto key = [&](const SDL_Rect& r) { return across ? std::tie(r.y, r.h, r.x) : std::tie(r.x, r.w, r.y); };
+    std::sort(rs.begin(), rs.end(), [&](const SDL_Rect& a, const SDL_Rect& b) { return key(a) < key(b); });
+    std::size_t n = 0;
+    bool joined = false;
+    for (const SDL_Rect& r : rs) {
+      SDL_Rect& p = rs[n ? n - 1 : 0];
+      bool same_band = across ? p.y == r.y && p.h == r.h : p.x == r.x && p.w == r.w;
+      if (n && same_band && (across ? r.x <= p.x + p.w : r.y <= p.y + p.h)) {
+        if (across) p.w = std::max(p.x + p.w, r.x + r.w) - p.x;
+        else p.h = std::max(p.y + p.h, r.y + r.h) - p.y;
+        joined = true;
+      } else {
+        rs[n++] = r;
+      }
+    }
+    rs.resize(n);
+    return joined;
+  };
+  for (bool joined = true; joined && rs.size() > 1;) joined = join(true) | join(false);
+}
+
+// The two largest rectangles of wholly opaque pixels (the second counted by what the first does
+// not cover), each within every row's longest opaque run: a panel's body, across and down.
+void solid_rects(const Bitmap& bm, SDL_Rect out[2]) {
+  out[0] = out[1] = SDL_Rect{0, 0, 0, 0};
+  std::vector<int> lo(static_cast<std::size_t>(bm.h)), hi(static_cast<std::size_t>(bm.h));
+  for (int y = 0; y < bm.h; ++y) {
+    int best = 0, at = 0;
+    for (int x = 0; x < bm.w;) {
+      if (bm.at(x, y)[3] != 255) {
+        ++x;
+        continue;
+      }
+      int e = x;
+      while (e < bm.w && bm.at(e, y)[3] == 255) ++e;
+      if (e - x > best) best = e - x, at = x;
+      x = e;
+    }
+    lo[static_cast<std::size_t>(y)] = at, hi[static_cast<std::size_t>(y)] = at + best;
+  }
+  for (int k = 0; k < 2; ++k) {
+    long long best = 0;
+    for (int y0 = 0; y0 < bm.h; ++y0) {
+      int l = lo[static_cast<std::size_t>(y0)], h = hi[static_cast<std::size_t>(y0)];
+      for (int y1 = y0; y1 < bm.h && h > l; ++y1) {
+        l = std::max(l, lo[static_cast<std::size_t>(y1)]), h = std::min(h, hi[static_cast<std::size_t>(y1)]);
+        if (h <= l || static_cast<long long>(h - l) * (bm.h - y0) <= best) break;
+        SDL_Rect r{l, y0, h - l, y1 - y0 + 1}, both;
+        long long gain = area(r);
+        if (k == 1 && SDL_IntersectRect(&r, &out[0], &both)) gain -= area(both);
+        if (gain > best) best = gain, out[k] = r;
+      }
+    }
   }
 }
 
@@ -194,6 +274,8 @@ ImageId SdlCore::upload(const Bitmap& bm) {
   for (std::size_t i = 3; im.opaque && i < bm.px.size(); i += 4) im.opaque = bm.px[i] == 255;
   im.tex = make_texture(bm);
   im.w = bm.w, im.h = bm.h;
+  if (im.opaque) im.solid[0] = SDL_Rect{0, 0, bm.w, bm.h};
+  else if (im.tex) solid_rects(bm, im.solid);
   images_.push_back(std::move(im));
   return static_cast<ImageId>(images_.size()) - 1;
 }
@@ -290,7 +372,7 @@ bool SdlCore::start_frame(int w, int h) {
   if (w <= 0 || h <= 0 || !ren_) return false;
   if (!target_[0] || w != fw_ || h != fh_) {
     target_[1].reset();
-    target_[0].reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    target_[0] = make_target(w, h);
     cur_ = 0;
     have_frame_ = false;
     fw_ = target_[0] ? w : 0, fh_ = target_[0] ? h : 0;
@@ -305,6 +387,9 @@ Damage SdlCore::finish_frame() {
   Damage d;
   const SDL_Rect whole{0, 0, fw_, fh_};
   std::vector<SDL_Rect> redraws;
+  solid_.assign(cmds_.size() * 2, SDL_Rect{0, 0, 0, 0});
+  if (!full_redraw_)
+    for (std::size_t i = 0; i < cmds_.size(); ++i) hides(cmds_[i], &solid_[2 * i]);
   if (!have_frame_ || full_redraw_) {
     d.whole = true;
     redraws.push_back(whole);
@@ -342,6 +427,8 @@ Damage SdlCore::finish_frame() {
           d = std::move(moved);
           redraws = d.rects;
           d.whole = true;  // everything on screen moved
+          d.dx = best->dx, d.dy = best->dy;
+          d.drawn = redraws;
         }
       }
     }
@@ -358,6 +445,14 @@ Damage SdlCore::finish_frame() {
   return d;
 }
 
+// A target for frames of w×h. Its rows are made not to start on 16-byte boundaries: SDL copies
+// aligned rows with stores that bypass the cache, and each frame is read back and blended over
+// right after. The column added is never shown.
+Ptr<SDL_Texture> SdlCore::make_target(int w, int h) {
+  int tw = w % 4 == 0 ? w + 1 : w;
+  return Ptr<SDL_Texture>(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, h));
+}
+
 bool SdlCore::read_frame(const SDL_Rect& r, void* out, int pitch) {
   if (!target_[cur_]) return false;
   SDL_SetRenderTarget(ren_.get(), target_[cur_].get());
@@ -369,7 +464,8 @@ bool SdlCore::frame_pixels(Bitmap& out) {
   if (!have_frame_ || !target_[cur_]) return false;
   Bitmap bm(fw_, fh_);
   SDL_SetRenderTarget(ren_.get(), target_[cur_].get());
-  if (SDL_RenderReadPixels(ren_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, bm.px.data(), fw_ * 4) != 0) return false;
+  const SDL_Rect whole{0, 0, fw_, fh_};
+  if (SDL_RenderReadPixels(ren_.get(), &whole, SDL_PIXELFORMAT_RGBA32, bm.px.data(), fw_ * 4) != 0) return false;
   out = std::move(bm);
   return true;
 }
@@ -407,40 +503,109 @@ void SdlCore::damage_for(int dx, int dy, Damage& out, long long& cost) const {
   pair_up(dx, dy, cur_to_last, last_used);
   const bool moving = dx != 0 || dy != 0;
   const SDL_Rect frame{0, 0, fw_, fh_};
-  std::vector<SDL_Rect>& rs = out.rects;
-  rs.clear();
-  auto add = [&](SDL_Rect r) {
-    SDL_Rect c;
-    if (SDL_IntersectRect(&r, &frame, &c)) rs.push_back(c);
+  // What changed, each with its place in the drawing order (of this frame, or of the last one):
+  // an unchanged opaque picture drawn after it hides it. Pixels an opaque picture covers depend
+  // on nothing drawn before it, so where no change after it reaches, the kept pixels stand.
+  struct Change {
+    SDL_Rect r;
+    int order;  // -1: nothing hides it (a strip the shift uncovered)
+    bool last;
   };
+  struct Cover {
+    SDL_Rect r;
+    int cur, last;
+  };
+  std::vector<Change> changes;
+  std::vector<Cover> covers;
   auto shifted = [&](SDL_Rect r) { return SDL_Rect{r.x + dx, r.y + dy, r.w, r.h}; };
   for (std::size_t i = 0; i < cmds_.size(); ++i) {
     const Cmd& c = cmds_[i];
-    if (cur_to_last[i] < 0) {
-      add(bounds(c));
-    } else if (moving && c.kind != Cmd::Clear && c == last_cmds_[static_cast<std::size_t>(cur_to_last[i])]) {
+    const int at = static_cast<int>(i), was = cur_to_last[i];
+    if (was < 0) {
+      changes.push_back({bounds(c), at, false});
+    } else if (moving && c.kind != Cmd::Clear && c == last_cmds_[static_cast<std::size_t>(was)]) {
       // Stayed put while the rest moved: its old pixels went along with the shift.
-      add(bounds(c));
-      add(shifted(bounds(c)));
+      changes.push_back({bounds(c), at, false});
+      changes.push_back({shifted(bounds(c)), was, true});
+    } else {
+      for (std::size_t k = 2 * i; k < 2 * i + 2; ++k)
+        if (solid_[k].w > 0) covers.push_back({solid_[k], at, was});
     }
   }
   for (std::size_t j = 0; j < last_cmds_.size(); ++j)
-    if (!last_used[j]) add(moving ? shifted(bounds(last_cmds_[j])) : bounds(last_cmds_[j]));
+    if (!last_used[j])
+      changes.push_back({moving ? shifted(bounds(last_cmds_[j])) : bounds(last_cmds_[j]), static_cast<int>(j), true});
   if (moving) {  // the strips the shift uncovered
-    if (dy > 0) add(SDL_Rect{0, 0, fw_, dy});
-    if (dy < 0) add(SDL_Rect{0, fh_ + dy, fw_, -dy});
-    if (dx > 0) add(SDL_Rect{0, 0, dx, fh_});
-    if (dx < 0) add(SDL_Rect{fw_ + dx, 0, -dx, fh_});
+    if (dy > 0) changes.push_back({SDL_Rect{0, 0, fw_, dy}, -1, false});
+    if (dy < 0) changes.push_back({SDL_Rect{0, fh_ + dy, fw_, -dy}, -1, false});
+    if (dx > 0) changes.push_back({SDL_Rect{0, 0, dx, fh_}, -1, false});
+    if (dx < 0) changes.push_back({SDL_Rect{fw_ + dx, 0, -dx, fh_}, -1, false});
   }
+  // Covers come in drawing order on both sides (the pairing keeps order), so those drawn after a
+  // change are a tail of them: changes hidden by the same tail are joined before they are cut.
+  std::vector<std::pair<std::size_t, SDL_Rect>> by_tail;
+  for (const Change& ch : changes) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&ch.r, &frame, &r)) continue;
+    std::size_t tail = covers.size();
+    if (ch.order >= 0)
+      tail = static_cast<std::size_t>(std::partition_point(covers.begin(), covers.end(), [&](const Cover& cv) {
+                                        return (ch.last ? cv.last : cv.cur) <= ch.order;
+                                      }) - covers.begin());
+    by_tail.emplace_back(tail, r);
+  }
+  std::sort(by_tail.begin(), by_tail.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SDL_Rect>& rs = out.rects;
+  rs.clear();
+  std::vector<SDL_Rect> pieces, cut;
+  for (std::size_t g = 0; g < by_tail.size();) {
+    std::size_t e = g;
+    pieces.clear();
+    while (e < by_tail.size() && by_tail[e].first == by_tail[g].first) pieces.push_back(by_tail[e++].second);
+    merge_rects(pieces);
+    for (std::size_t k = by_tail[g].first; k < covers.size() && !pieces.empty(); ++k) {
+      cut.clear();
+      for (const SDL_Rect& p : pieces) subtract(p, covers[k].r, cut);
+      pieces.swap(cut);
+    }
+    rs.insert(rs.end(), pieces.begin(), pieces.end());
+    g = e;
+  }
+  join_edges(rs);
   merge_rects(rs);
   cost = 0;
   for (const SDL_Rect& r : rs) cost += area(r);
 }
 
+int SdlCore::hides(const Cmd& c, SDL_Rect* out) const {
+  if (c.angle != 0 || c.flip != SDL_FLIP_NONE || c.color.a != 255) return 0;
+  // On whole pixels the renderer places an operation exactly; otherwise a pixel is kept only a
+  // pixel inside what its rounding may shift.
+  const bool exact = c.dst.x == c.at.x && c.dst.y == c.at.y && c.dst.w == c.at.w && c.dst.h == c.at.h;
+  auto inset = [&](SDL_Rect r) { return exact ? r : SDL_Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}; };
+  if (c.kind == Cmd::Fill) {
+    out[0] = inset(c.at);
+    return out[0].w > 0 && out[0].h > 0 ? 1 : 0;
+  }
+  // Unscaled copies of the pictures only (text blocks have serials past every picture's).
+  if (c.kind != Cmd::Copy || c.mode == 2 || c.at.w != c.src.w || c.at.h != c.src.h || c.serial == 0 ||
+      c.serial > images_.size())
+    return 0;
+  const Image& im = images_[static_cast<std::size_t>(c.serial - 1)];
+  int n = 0;
+  for (const SDL_Rect& s : im.solid) {
+    SDL_Rect in;
+    if (s.w <= 0 || !SDL_IntersectRect(&s, &c.src, &in)) continue;
+    SDL_Rect r = inset(SDL_Rect{in.x - c.src.x + c.at.x, in.y - c.src.y + c.at.y, in.w, in.h});
+    if (r.w >= 8 && r.h >= 8) out[n++] = r;
+  }
+  return n;
+}
+
 void SdlCore::shift_frame(int dx, int dy, const std::vector<SDL_Rect>& redrawn) {
   int other = 1 - cur_;
   if (!target_[other]) {
-    target_[other].reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw_, fh_));
+    target_[other] = make_target(fw_, fh_);
     if (!target_[other]) return;
   }
   // Rows drawn again in full need no copy: copy the bands between them.
@@ -510,17 +675,36 @@ void SdlCore::exec(const Cmd& c) {
   }
 }
 
-// Draws the frame again inside `area`, from black, with every operation that reaches into it.
-void SdlCore::redraw(const SDL_Rect& area) {
-  SDL_RenderSetClipRect(ren_.get(), &area);
-  if (cmds_.empty() || cmds_.front().kind != Cmd::Clear) {
+// Whether the opaque parts of the operations from the `from`th on cover all of `r`.
+bool SdlCore::hidden_from(std::size_t from, const SDL_Rect& r) const {
+  std::vector<SDL_Rect>& left = scratch_rects_[0];
+  std::vector<SDL_Rect>& cut = scratch_rects_[1];
+  left.assign(1, r);
+  for (std::size_t k = 2 * from; k < solid_.size() && !left.empty(); ++k) {
+    if (solid_[k].w <= 0 || !SDL_HasIntersection(&solid_[k], &r)) continue;
+    cut.clear();
+    for (const SDL_Rect& p : left) subtract(p, solid_[k], cut);
+    if (cut.size() > 16) return false;
+    left.swap(cut);
+  }
+  return left.empty();
+}
+
+// Draws the frame again inside `where`, from black, with every operation that reaches into it,
+// unless what comes after hides it there (the clear, under a tiled background).
+void SdlCore::redraw(const SDL_Rect& where) {
+  SDL_RenderSetClipRect(ren_.get(), &where);
+  if ((cmds_.empty() || cmds_.front().kind != Cmd::Clear) && !hidden_from(0, where)) {
     SDL_SetRenderDrawBlendMode(ren_.get(), SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(ren_.get(), 0, 0, 0, 255);
     SDL_RenderFillRect(ren_.get(), nullptr);
   }
-  for (const Cmd& c : cmds_) {
-    SDL_Rect b = bounds(c);
-    if (SDL_HasIntersection(&b, &area)) exec(c);
+  for (std::size_t i = 0; i < cmds_.size(); ++i) {
+    const Cmd& c = cmds_[i];
+    SDL_Rect b = bounds(c), in;
+    if (!SDL_IntersectRect(&b, &where, &in)) continue;
+    if ((c.kind == Cmd::Clear || area(in) >= 4096) && hidden_from(i + 1, in)) continue;
+    exec(c);
   }
   SDL_RenderSetClipRect(ren_.get(), nullptr);
 }

@@ -3,7 +3,8 @@
 // Every frame is recorded as a list of drawing operations and compared with the last one; only
 // the area that changed is drawn again, through SDL's software renderer into a target of the
 // view's size. A frame whose content moved as one (the view scrolled) is shifted and only the
-// uncovered strip and what did not move with it are drawn again.
+// uncovered strip and what did not move with it are drawn again. What changed under an unchanged
+// opaque picture (a panel over a scrolling background) is hidden by it and not drawn again.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -37,6 +38,10 @@ bool save_png_file(SDL_Surface* s, const std::string& path);
 struct Damage {
   bool whole = false;
   std::vector<SDL_Rect> rects;
+  // The kept frame moved by (dx,dy) as a whole, then `drawn` was drawn anew: a copy of the last
+  // frame moved alike needs only those read again.
+  int dx = 0, dy = 0;
+  std::vector<SDL_Rect> drawn;
   bool empty() const { return !whole && rects.empty(); }
 };
 
@@ -84,6 +89,7 @@ class SdlCore : public Backend {
     Ptr<SDL_Texture> tex;
     int w = 0, h = 0;
     bool opaque = false;
+    SDL_Rect solid[2]{};  // wholly opaque parts (w 0: none), in the picture's pixels
   };
   struct TextBlock {
     Ptr<SDL_Texture> tex;
@@ -117,12 +123,16 @@ class SdlCore : public Backend {
 
   static Uint8 alpha_byte(float a);
   Ptr<SDL_Texture> make_texture(const Bitmap& bm);
+  Ptr<SDL_Texture> make_target(int w, int h);
   void copy(SDL_Texture* tex, std::uint64_t serial, const SDL_Rect& src, float dx, float dy, float dw, float dh,
             float alpha, float angle, float ox, float oy, int mode);
   void emit(Cmd& c);
   SDL_Rect bounds(const Cmd& c) const;
+  // The frame pixels an operation sets whatever lies under them, as up to two rectangles.
+  int hides(const Cmd& c, SDL_Rect* out) const;
   void exec(const Cmd& c);
-  void redraw(const SDL_Rect& area);
+  void redraw(const SDL_Rect& where);
+  bool hidden_from(std::size_t from, const SDL_Rect& r) const;
   // Pairs this frame's operations with the last one's, allowing for inserted and dropped ones.
   // A move (dx,dy) also pairs operations that moved by it.
   void pair_up(int dx, int dy, std::vector<int>& cur_to_last, std::vector<char>& last_used) const;
@@ -143,6 +153,8 @@ class SdlCore : public Backend {
   int fw_ = 0, fh_ = 0;
   bool have_frame_ = false, full_redraw_ = false;
   std::vector<Cmd> cmds_, last_cmds_;
+  std::vector<SDL_Rect> solid_;  // what each of this frame's operations hides, two apiece
+  mutable std::vector<SDL_Rect> scratch_rects_[2];
   std::uint64_t next_serial_ = 1ull << 40;  // text blocks; image serials stay below
 
   std::vector<Image> images_;

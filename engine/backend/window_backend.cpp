@@ -371,7 +371,12 @@ class WindowBackend final : public SdlCore {
     if (d.empty() && !full && !expose_) return;  // nothing changed: nothing to show
     Pixels32 src{mirror_.data(), fw, fh, static_cast<std::size_t>(fw)};
     std::vector<SDL_Rect> changed = full ? std::vector<SDL_Rect>{SDL_Rect{0, 0, fw, fh}} : d.rects;
-    for (const SDL_Rect& r : changed) read_frame(r, mirror_.data() + static_cast<std::size_t>(r.y) * fw + r.x, fw * 4);
+    const std::vector<SDL_Rect>* read = &changed;
+    if (!full && (d.dx || d.dy)) {  // the copy moves as the kept frame did
+      shift_mirror(d.dx, d.dy);
+      read = &d.drawn;
+    }
+    for (const SDL_Rect& r : *read) read_frame(r, mirror_.data() + static_cast<std::size_t>(r.y) * fw + r.x, fw * 4);
 
     const bool direct = ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
@@ -403,6 +408,23 @@ class WindowBackend final : public SdlCore {
       SDL_UpdateWindowSurfaceRects(win_.get(), rects_.data(), static_cast<int>(rects_.size()));
     }
     expose_ = false;
+  }
+
+  // Moves the copy of the frame by (dx,dy); what moves in from outside is read again after.
+  void shift_mirror(int dx, int dy) {
+    const int fw = frame_w(), fh = frame_h();
+    if (std::abs(dx) >= fw || std::abs(dy) >= fh) return;
+    const int x0 = std::max(0, dx), n = fw - std::abs(dx);
+    auto move_row = [&](int y) {
+      std::uint32_t* row = mirror_.data() + static_cast<std::size_t>(y) * fw;
+      const std::uint32_t* from = mirror_.data() + static_cast<std::size_t>(y - dy) * fw + (x0 - dx);
+      std::memmove(row + x0, from, static_cast<std::size_t>(n) * 4);
+    };
+    // Rows taken from below go top first, rows taken from above bottom first.
+    if (dy <= 0)
+      for (int y = 0; y < fh + dy; ++y) move_row(y);
+    else
+      for (int y = fh - 1; y >= dy; --y) move_row(y);
   }
 
   // The view's area of the window, as shown, at the window's resolution.
