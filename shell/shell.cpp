@@ -589,7 +589,9 @@ void register_objects(ObjectRegistry& reg) {
   reg.add_type<Decoration>("O_JUDUL", object_def("spr_judul_kecil"), 0.01, false);
   reg.add_type<Decoration>("OJUDUL", object_def("spr_ojudul"), 0.05, false);
   reg.add_type<Decoration>("ojudullevel", object_def("spr_judul_level"), 0.7, false);
-  reg.add_type<MenuHeader>("o_bingkai_atas", object_def("spr_bingkai_atas", -50));
+  eng::ObjectDef band = object_def("spr_bingkai_atas", -50);
+  band.shields = true;  // a tile scrolled under the band takes no tap through it
+  reg.add_type<MenuHeader>("o_bingkai_atas", band);
   reg.add_type<Joget>("OJOGET", object_def("spr_joget"));
   reg.add_type<OMain>("OMAIN", object_def("spr_omain"));
   reg.add_type<OPlay>("oplay", object_def("spr_oplay"));

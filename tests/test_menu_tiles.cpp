@@ -30,3 +30,31 @@ TEST(MenuTiles, EveryTileOpensItsGame) {
     EXPECT_FALSE(h.game().ended()) << game.tile;
   }
 }
+
+// The menu's top band stays while the tiles scroll under it: a tap on the band starts no game
+// under it, and the tile opens once it is clear of the band.
+TEST(MenuTiles, ATileUnderTheTopBandTakesNoTap) {
+  Harness h;
+  h.boot_to_menu();
+  eng::Instance* band = h.first("o_bingkai_atas");
+  eng::Instance* tile = h.first("o_main_lucu");
+  ASSERT_NE(band, nullptr);
+  ASSERT_NE(tile, nullptr);
+  // The tile's centre brought just under the middle of the band.
+  const eng::RectF b = band->bbox(), t = tile->bbox();
+  h.game().set_view(0, t.y + t.h / 2 - (b.y - h.game().view_y() + b.h * 0.6));
+  h.step();
+  const eng::RectF bb = band->bbox();
+  const float x = h.game().to_view_x(t.x + t.w / 2), y = h.game().to_view_y(bb.y + bb.h * 0.6);
+  ASSERT_TRUE(tile->contains(t.x + t.w / 2, bb.y + bb.h * 0.6));
+  h.press(x, y);
+  h.step();
+  h.release(x, y);
+  h.step(20);
+  EXPECT_EQ(h.game().room_name(), "RMENU");
+  h.game().set_view(0, std::max(0.0, tile->y - 300));
+  h.step();
+  ASSERT_TRUE(h.tap("o_main_lucu"));
+  h.step(20);
+  EXPECT_EQ(h.game().room_name(), "r_lucu");
+}
