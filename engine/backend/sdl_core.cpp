@@ -128,7 +128,11 @@ void join_edges(std::vector<SDL_Rect>& rs) {
     rs.resize(n);
     return joined;
   };
-  for (bool joined = true; joined && rs.size() > 1;) joined = join(true) | join(false);
+  for (bool joined = true; joined && rs.size() > 1;) {
+    const bool across = join(true);  // both passes run every round
+    const bool down = join(false);
+    joined = across || down;
+  }
 }
 
 // The two largest rectangles of wholly opaque pixels (the second counted by what the first does
