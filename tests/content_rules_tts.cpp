@@ -62,7 +62,7 @@ std::vector<std::string> check_tts(const nlohmann::json& j) {
   std::map<int, int> lengths;
   std::set<std::string> words, clues;
   int crossings = 0, broken = 0, blank_before_break = 0, with_digits = 0;
-  int second_bare = 0, second_two = 0;
+  int second_two = 0;
   for (int k = 1; k <= 20; ++k) {
     const auto& boxes = j["puzzles"][static_cast<std::size_t>(k - 1)]["boxes"];
     if (!boxes.is_array() || boxes.size() != 8) {
@@ -159,7 +159,6 @@ std::vector<std::string> check_tts(const nlohmann::json& j) {
       f.push_back("puzzle " + std::to_string(k) + ": " + std::to_string(bare_here) +
                   " second hints hide nothing (two in puzzles 11 and 14, elsewhere but puzzle 1 those of two-letter "
                   "words)");
-    second_bare += bare_here;
   }
   const std::map<int, int> want_lengths = {{2, 2}, {3, 9}, {4, 29}, {5, 38}, {6, 24}, {7, 21}, {8, 13}, {9, 24}};
   if (lengths != want_lengths) f.push_back("word lengths differ from 2x2, 9x3, 29x4, 38x5, 24x6, 21x7, 13x8, 24x9");

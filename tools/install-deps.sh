@@ -4,7 +4,7 @@
 set -euo pipefail
 PLAY=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
       nlohmann-json3-dev fonts-noto-color-emoji fonts-comic-neue fonts-dejavu-core)
-TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils
+TEST=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils python3
       libhunspell-dev hunspell-id hunspell-en-us  # the word lists the level-table tests read
       xvfb)  # the benchmark measures the real window under Xvfb where there is no display
 case "${1:-all}" in
