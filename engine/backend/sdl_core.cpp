@@ -828,9 +828,11 @@ SdlCore::TextBlock SdlCore::make_text_block(const TextDraw& t, TTF_Font* f, floa
   return b;
 }
 
-// Drops what was not drawn this frame: a text that changes every frame cannot pile up.
+// Drops what neither this frame nor the last drew (the rest of this frame may still draw those),
+// then, if still too many, what this frame did not: a text that changes every frame cannot pile up.
 void SdlCore::evict_texts() {
-  std::erase_if(texts_, [&](const auto& kv) { return kv.second.used != frame_; });
+  std::erase_if(texts_, [&](const auto& kv) { return kv.second.used + 1 < frame_; });
+  if (texts_.size() >= kTextCacheMax) std::erase_if(texts_, [&](const auto& kv) { return kv.second.used != frame_; });
   if (texts_.size() >= kTextCacheMax) texts_.clear();
   text_bytes_ = 0;
   for (const auto& kv : texts_) text_bytes_ += std::size_t{4} * static_cast<std::size_t>(kv.second.w) * static_cast<std::size_t>(kv.second.h);
