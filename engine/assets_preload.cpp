@@ -41,7 +41,8 @@ SpriteImages::SpriteImages(const AssetDB& assets, Backend& backend)
     : assets_(assets), backend_(backend), budget_(kKeptBytes) {
   // Pictures are drawn into large buffers, on several threads: with the allocator's own moving
   // threshold, freed ones would stay in its pools and hold the peak; mapped apiece, they go back.
-  static const bool mapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+  // Each drawing thread would also take a pool of its own, which keeps what it once held.
+  static const bool mapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0 && mallopt(M_ARENA_MAX, 2) != 0;
   (void)mapped;
   slots_.resize(assets_.sprites().size());
   same_.resize(slots_.size());

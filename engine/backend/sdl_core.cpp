@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr int kEmojiStrike = 109;  // the colour font's only bitmap size
 constexpr std::size_t kTextCacheMax = 512;
+// Text blocks kept, in bytes of their pixels: a question's lines are a large block each.
+constexpr std::size_t kTextCacheBytes = std::size_t{4} << 20;
 constexpr std::size_t kMaxRects = 24;
 
 Bitmap to_bitmap(SDL_Surface* s) {
@@ -259,6 +261,7 @@ void SdlCore::release_drawing() {
   cmds_.clear();
   last_cmds_.clear();
   texts_.clear();
+  text_bytes_ = 0;
   images_.clear();
   target_[0].reset();
   target_[1].reset();
@@ -332,8 +335,9 @@ void SdlCore::draw_text(const TextDraw& t) {
   key_.append(t.text);
   auto it = texts_.find(key_);
   if (it == texts_.end()) {
-    if (texts_.size() >= kTextCacheMax) evict_texts();
+    if (texts_.size() >= kTextCacheMax || text_bytes_ > kTextCacheBytes) evict_texts();
     it = texts_.emplace(key_, make_text_block(t, f, sep)).first;
+    text_bytes_ += std::size_t{4} * static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h);
     it->second.serial = next_serial_++;
   }
   TextBlock& b = it->second;
@@ -828,10 +832,14 @@ SdlCore::TextBlock SdlCore::make_text_block(const TextDraw& t, TTF_Font* f, floa
   return b;
 }
 
-// Drops what was not drawn this frame: a text that changes every frame cannot pile up.
+// Drops what neither this frame nor the last drew (the rest of this frame may still draw those),
+// then, if still too many, what this frame did not: a text that changes every frame cannot pile up.
 void SdlCore::evict_texts() {
-  std::erase_if(texts_, [&](const auto& kv) { return kv.second.used != frame_; });
+  std::erase_if(texts_, [&](const auto& kv) { return kv.second.used + 1 < frame_; });
+  if (texts_.size() >= kTextCacheMax) std::erase_if(texts_, [&](const auto& kv) { return kv.second.used != frame_; });
   if (texts_.size() >= kTextCacheMax) texts_.clear();
+  text_bytes_ = 0;
+  for (const auto& kv : texts_) text_bytes_ += std::size_t{4} * static_cast<std::size_t>(kv.second.w) * static_cast<std::size_t>(kv.second.h);
 }
 
 }  // namespace eng::sdl

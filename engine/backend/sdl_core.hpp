@@ -161,6 +161,7 @@ class SdlCore : public Backend {
   std::unordered_map<std::string, Ptr<TTF_Font>> fonts_;
   std::unordered_map<const FontDesc*, OpenFont> by_desc_;
   std::unordered_map<std::string, TextBlock> texts_;
+  std::size_t text_bytes_ = 0;
   std::string key_, scratch_;
   Ptr<TTF_Font> emoji_;
   bool emoji_tried_ = false;
