@@ -117,12 +117,21 @@ def pattern(word, hidden):
     return " ".join("_" if i in hidden else ch for i, ch in enumerate(word))
 
 
+# Names in the clues, which keep their capital when a clue is put in sentence case.
+NAMES = {"BENGAWAN", "INDIA", "INDONESIA", "MINAHASA", "PANCASILA", "SOLO", "SUMATRA"}
+
+
+def sentence_case(text):
+    words = [w.capitalize() if w in NAMES else w.lower() for w in text.split(" ")]
+    return " ".join([words[0][0].upper() + words[0][1:]] + words[1:])
+
+
 def phrase(k, n, clue):
     """A short clue phrase (1 to 6 words, 4 to 33 characters): the clue in sentence case, its first
     part before a comma, or else where the word stands in the crossword."""
     for text in (clue, clue.split(",")[0]):
         if len(text) <= 33 and len(text.split()) <= 6:
-            return text[0] + text[1:].lower()
+            return sentence_case(text)
     return "Teka-teki silang %d nomor %d" % (k, n)
 
 
