@@ -37,6 +37,10 @@ release() {
 release >build-release/side.log 2>&1 &
 release_pid=$!
 
+# The sanitizer monkey is the suite's longest test: it starts as soon as its program is built.
+cmake --build build-asan -j "$JOBS" --target teka-monkey
+ctest --test-dir build-asan -R '^monkey$' --verbose >build-asan/monkey.log 2>&1 &
+asan_monkey_pid=$!
 cmake --build build-asan -j "$JOBS"
 # Smoke run of the real program: headless, a screenshot of the start room.
 build-asan/teka-ria --headless --frames 60 --save-dir "$(mktemp -d)" --seed 1 --screenshot build-asan/smoke.png
@@ -54,5 +58,14 @@ else
   exit 1
 fi
 
+if wait "$asan_monkey_pid"; then
+  echo "sanitizer monkey: $(grep -o -m 1 'teka-monkey: seed.*' build-asan/monkey.log)"
+else
+  cat build-asan/monkey.log
+  echo "test.sh: the sanitizer monkey run failed"
+  exit 1
+fi
+
 # The test suite last, so its summary closes the output.
-ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+ctest --test-dir build-asan --output-on-failure -j "$JOBS" -E '^monkey$'
+
