@@ -115,24 +115,24 @@ void play_survey(Fingers& f) {
 
 const LevelRow* quiz_row(const choice::QuizTable& t, double level) { return choice::row_at(t, level); }
 
-void play_millionaire(Fingers& f) {
-  const std::string room = "r_millionaire";
-  const LevelRow* row = quiz_row(choice::millionaire_table(), G.soalm);
-  if (!row) return;
-  if (!f.tap("O_" + row->answer + "_Millionaire")) return;
+// A choice quiz: the right answer's button, its light a frame later, the check; then the relay.
+void play_choice(Fingers& f, const std::string& room, const std::string& button, const char* check, int judge_max,
+                 int relay_max) {
+  if (!f.tap(button)) return;
   f.step(1);
-  if (f.interrupted(room) || !f.tap("o_cek_gandam")) return;
-  if (leave(f, room, 200)) arrive(f, {room}, 20);
+  if (f.interrupted(room) || !f.tap(check)) return;
+  if (leave(f, room, judge_max)) arrive(f, {room}, relay_max);
+}
+
+void play_millionaire(Fingers& f) {
+  if (const LevelRow* row = quiz_row(choice::millionaire_table(), G.soalm))
+    play_choice(f, "r_millionaire", "O_" + row->answer + "_Millionaire", "o_cek_gandam", 200, 20);
 }
 
 void play_cermat(Fingers& f) {
-  const std::string room = "r_cermat";
-  const LevelRow* row = quiz_row(choice::cermat_table(), G.soalc);
-  if (!row) return;
-  if (!f.tap(std::string(4, static_cast<char>(row->answer[0] - 'A' + 'a')) + "u")) return;
-  f.step(1);
-  if (f.interrupted(room) || !f.tap("o_cek_cermat")) return;
-  if (leave(f, room, 100)) arrive(f, {room}, 40);
+  if (const LevelRow* row = quiz_row(choice::cermat_table(), G.soalc))
+    play_choice(f, "r_cermat", std::string(4, static_cast<char>(row->answer[0] - 'A' + 'a')) + "u", "o_cek_cermat",
+                100, 40);
 }
 
 void play_benarsalah(Fingers& f) {
