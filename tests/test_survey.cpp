@@ -147,6 +147,8 @@ TEST(SurveyContent, FortyQuestionsWithFourAnswersAndTwoHintsInForm) {
     EXPECT_TRUE(doubles == 0 || doubles == 2) << where;
     levels_with_two_double += doubles == 2;
     EXPECT_GE(complete, 1) << where;
+    // A paid hint helps with the board; it must not solve it.
+    EXPECT_LE(complete, 2) << where << ": the second hint shows " << complete << " answers whole";
     two_complete += complete == 2;
   }
   EXPECT_EQ(asks, 39);
