@@ -44,6 +44,21 @@ std::size_t edits(const std::string& a, const std::string& b) {
   return d[b.size()];
 }
 
+// Whether b is a over one change: a letter substituted, added or dropped, or two neighbours swapped.
+// Anto's word is Budi's so misheard, so the player can walk back one step to exactly it.
+bool one_change(const std::string& a, const std::string& b) {
+  const std::string& s = a.size() <= b.size() ? a : b;
+  const std::string& l = a.size() <= b.size() ? b : a;
+  if (l.size() - s.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == l[i]) ++i;
+  if (s.size() != l.size()) return s.compare(i, std::string::npos, l, i + 1, std::string::npos) == 0;
+  if (i == s.size()) return false;
+  if (s.compare(i + 1, std::string::npos, l, i + 1, std::string::npos) == 0) return true;
+  return i + 1 < s.size() && s[i] == l[i + 1] && s[i + 1] == l[i] &&
+         s.compare(i + 2, std::string::npos, l, i + 2, std::string::npos) == 0;
+}
+
 std::string field_of(const teka::LevelRow& row, const char* name) {
   auto it = row.extra.find(name);
   return it == row.extra.end() ? std::string() : it->second;
@@ -93,6 +108,7 @@ std::vector<std::string> check_drov(const teka::ContentTable& t) {
       }
     }
 
+    if (!one_change(a, chain[1])) faults.push_back(where + "word1 must be one change from the answer");
     if (std::set<std::string>(chain.begin(), chain.end()).size() != chain.size())
       faults.push_back(where + "the four words must all differ");
 

@@ -27,13 +27,14 @@ std::vector<std::string> faults_of(const nlohmann::json& j) {
   return rules::check_drov(ContentTable::parse(j.dump(), "drov.json", kFields));
 }
 
-// Rewrites a row into a relay whose first steps are all far (3 to 5 edits) and whose last step
-// is near when `near_last` is set.
+// Rewrites a row into a relay whose answer is one change from word1 (a near step, as every row
+// must have) and whose later steps are both far (4 and 5 edits), or far then near when
+// `near_last` is set.
 void far_relay(nlohmann::json& row, char tag, bool near_last) {
-  row["answer"] = std::string("QQQ") + tag;  // 3 or 4 edits to WWWW
-  row["word1"] = "WWWW";
-  row["word2"] = "QQQQ";                      // 4 edits
-  row["word3"] = near_last ? "QQQQA" : "WWWWW";  // 1 or 5 edits
+  row["answer"] = std::string("QQQ") + tag;
+  row["word1"] = std::string("QQQ") + tag + "W";     // one letter added
+  row["word2"] = "WWWWW";                             // 4 edits
+  row["word3"] = near_last ? "WWWWA" : "QQQQQ";      // 1 or 5 edits
 }
 
 }  // namespace
@@ -86,14 +87,33 @@ TEST(Content_drov, BrokenRowsAreCaught) {
   EXPECT_FALSE(has_fault(faults_of(j), "row 1:")) << joined(faults_of(j));
 }
 
+TEST(Content_drov, AntoHearsBudiOneChangeOff) {
+  const nlohmann::json good = as_json(load_drov());
+  // Row 1 is BOLA; a player walks back from Anto's word by one change only.
+  const struct {
+    const char* word1;
+    bool one_change;
+  } cases[] = {
+      {"KOLA", true},  {"BOLU", true},  {"BOL", true},    {"OLA", true},   {"BOLAS", true},
+      {"ABOLA", true}, {"OBLA", true},  {"BOAL", true},   {"BLOA", true},  {"KOLU", false},
+      {"BALO", false}, {"LOBA", false}, {"BOLAKU", false}, {"BUL", false},  {"OBAL", false},
+      {"BLO", false},  {"BOLATA", false},
+  };
+  const std::string fault = "row 1: word1 must be one change from the answer";
+  for (const auto& c : cases) {
+    nlohmann::json j = good;
+    j["rows"][0]["word1"] = c.word1;
+    EXPECT_EQ(has_fault(faults_of(j), fault), !c.one_change) << c.word1 << "\n" << joined(faults_of(j));
+  }
+}
+
 TEST(Content_drov, MostRelayStepsAreNear) {
   const nlohmann::json good = as_json(load_drov());
   // 20 far steps leave 40 near ones, just enough; one more far step drops to 39.
   nlohmann::json j = good;
-  for (int r = 0; r < 6; ++r) far_relay(j["rows"][r], static_cast<char>('A' + r), false);
-  far_relay(j["rows"][6], 'G', true);
+  for (int r = 0; r < 10; ++r) far_relay(j["rows"][r], static_cast<char>('A' + r), false);
   EXPECT_TRUE(faults_of(j).empty()) << joined(faults_of(j));
-  far_relay(j["rows"][6], 'G', false);
+  far_relay(j["rows"][10], 'K', true);
   auto faults = faults_of(j);
   EXPECT_TRUE(has_fault(faults, "relay steps of one or two edits: 39, must be at least 40")) << joined(faults);
 
