@@ -196,7 +196,8 @@ class Hint : public Instance {
     draw_self();
     const LevelRow* r = level_now() && g_table ? g_table->row(G.skorf) : nullptr;
     if (!r || a < 1) return;
-    g.draw_text(g.room_width() / 2.0, 290, a < 2 ? r->hint1 : r->hint2);
+    double s = hint_scale(g);
+    g.draw_text_transformed(g.room_width() / 2.0, 290, a < 2 ? r->hint1 : r->hint2, s, s);
     if (a < 2) image_index = 1;
   }
 

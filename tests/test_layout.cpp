@@ -1188,6 +1188,48 @@ TEST(LayoutHints, EveryLevelsHintStaysInItsStripClearOfTheArrow) {
   }
 }
 
+// Every hint line, whatever its game and font, has capitals of one height: the same as the first
+// game's, within a pixel, at both stages.
+TEST(LayoutHints, EveryHintLineSharesOneCapHeight) {
+  test::runtime();
+  struct HintLine {
+    std::string game, hint_obj;
+    std::function<void(Harness&)> enter;
+  };
+  std::vector<HintLine> lines;
+  for (const teka::TypedGame& g : teka::typed_games())
+    lines.push_back({g.key, g.hint_obj, [&g](Harness& h) { enter(h, g, 1); }});
+  lines.push_back({"kinrow", "OPETUNJUK_kinrow", [](Harness& h) {
+                     h.g().skorf = 1;
+                     h.g().skorjawabanf = 0;
+                     h.game().room_goto("r_kinrow");
+                     h.step(2);
+                   }});
+  layout::Recorder rec(test::headless_backend());
+  Harness::Options o;
+  o.backend = &rec;
+  Harness h(o);
+  h.boot_to_menu();
+  std::string first;
+  float first_cap = 0;
+  for (const HintLine& l : lines) {
+    l.enter(h);
+    for (int stage = 1; stage <= 2; ++stage) {
+      h.g().coins = 20;
+      h.tap(l.hint_obj);
+      h.step();
+      const Item* hint = nullptr;
+      auto items = rec.replay(h.game());
+      for (const Item& it : items)
+        if (it.owner == l.hint_obj && it.kind == Item::Kind::Text) hint = &it;
+      ASSERT_NE(hint, nullptr) << l.game << " draws no hint at stage " << stage;
+      if (first.empty()) first = l.game, first_cap = hint->cap;
+      EXPECT_NEAR(hint->cap, first_cap, 1) << l.game << "'s hint capitals are " << hint->cap << " px tall, " << first
+                                           << "'s " << first_cap << " px";
+    }
+  }
+}
+
 // Every level's question, once whole, stands inside its panel, not only the longest one.
 TEST(LayoutQuestions, EveryLevelsQuestionStaysInItsPanel) {
   layout::Recorder rec(test::headless_backend());
