@@ -697,8 +697,6 @@ Row typing_row() {
 Row cards_row() {
   Row row;
   row.game = "cocok";
-  row.coin_elsewhere = "the countdown stands at the top's centre, (215, 16)";
-  row.own_top = row.coin_elsewhere;
   row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 50}, "the countdown header"}};
   const Read clock{"o_waktu_cocok", ""};
   auto enter = [](Harness& h) {
@@ -742,8 +740,6 @@ Row cards_row() {
 Row puzzle_row() {
   Row row;
   row.game = "puzzle";
-  row.coin_elsewhere = "the reference picture stands at (6, 16) and the progress bar beside it";
-  row.own_top = row.coin_elsewhere;
   row.panels = {kCoinPill, {"obj_control", "UP", {164, 10, 162, 54}, "the progress panel"}};
   const Read label{"obj_control", "UP"};
   auto slot = [](int s) {
@@ -760,9 +756,9 @@ Row puzzle_row() {
       {"tile marked",
        [slot](Harness& h) {
          auto [x, y] = slot(14);
-         h.press(x, y);
+         h.press(h.game().to_view_x(x), h.game().to_view_y(y));
          h.step();
-         h.release(80, 100);
+         h.release(h.game().to_view_x(80), h.game().to_view_y(100));
          h.step();
        },
        {label}, "obj_puzzle"},
