@@ -1140,7 +1140,7 @@ std::vector<Row> own_rows() {
              {kCoinPill,
               {"OS1_kinrow", kOther, {14, 24, 452, 86}, "the question panel"},
               {"OPETUNJUK_kinrow", "", {14, 284, 452, 58}, "the hint strip"},
-              {"OS1_kinrow", kTyped, {34, 348, 412, 44}, "the answer field"}},
+              {"OS1_kinrow", kTyped, {34, 352, 412, 44}, "the answer field"}},
              {},
              {}};
   auto kinrow_level = [](Harness& h, int level) {
