@@ -297,7 +297,10 @@ class Checker {
           if (q.owner == b && q.kind == Item::Kind::Image && shared_opaque(rec, p, q) > 6)
             fail(st, p.describe() + " " + str(p.box) + " and " + q.describe() + " " + str(q.box) + " overlap");
       }
-    if (st.name == kOpened && row_.own_top.empty())
+    // In every state the game shows itself undimmed: not under a message, not back in the menu,
+    // not on an end room's full-screen celebration.
+    const std::string& shown = h.game().room_name();
+    if (row_.own_top.empty() && !h.game().dialog_open() && shown != "RMENU" && shown.rfind("r_akhir", 0) != 0)
       if (std::string f = header_band_fault(with); !f.empty()) fail(st, "the header: " + f);
     if (eng::Instance* coin = h.first("o_coin"); coin && row_.coin_elsewhere.empty()) {
       float cx = h.game().to_view_x(coin->x), cy = h.game().to_view_y(coin->y);
@@ -1114,6 +1117,7 @@ std::vector<Row> own_rows() {
   // The main menu: the chest and the mascot stand beside the "Pilih Permainan" ribbon and above
   // the first row of tiles; the coin count keeps to its pill also after a game was played.
   Row menu{"menu", {kCoinPill}, {}, {}};
+  menu.own_top = "the menu's own band: the coins, the notice button and the title under it";
   menu.states = {{"top", [](Harness& h) { h.step(5); }, {{"o_coin", "0"}}, ""},
                  {"after a game",
                   [](Harness& h) {
