@@ -197,9 +197,9 @@ void play_puzzle(Fingers& f) {
   const std::string room = pz::kRoom;
   eng::Game& g = f.game();
   const double picture = G.skorPZ;
-  auto centre = [](int slot, float& x, float& y) {
-    x = static_cast<float>(pz::kBoardX + (slot % pz::kGrid) * pz::kPart + pz::kPart / 2);
-    y = static_cast<float>(pz::kBoardY + (slot / pz::kGrid) * pz::kPart + pz::kPart / 2);
+  auto centre = [&g](int slot, float& x, float& y) {  // on the screen
+    x = g.to_view_x(pz::kBoardX + (slot % pz::kGrid) * pz::kPart + pz::kPart / 2);
+    y = g.to_view_y(pz::kBoardY + (slot / pz::kGrid) * pz::kPart + pz::kPart / 2);
   };
   f.step(1);
   for (int s = 0; s < pz::kTiles; ++s) {

@@ -317,6 +317,7 @@ class Game {
   void draw_set_font(const FontDesc* font) {
     if (font) draw_font_ = font;  // an unknown font leaves the one set before
   }
+  const FontDesc* draw_get_font() const { return draw_font_; }
   const FontDesc* font(std::string_view name) const;
   void draw_set_halign(HAlign a) { draw_halign_ = a; }
   void draw_sprite(int spr, double frame, double x, double y);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
+#include <string>
 #include <cmath>
 #include <unordered_map>
 
@@ -54,6 +56,31 @@ int spr::id(eng::Game& g, eng::SpriteName name) {
 void snd::play(eng::Game& g, eng::SoundName name, int priority) { g.sound_play(id(g, name), priority); }
 
 const eng::FontDesc* fnt::get(eng::Game& g, eng::FontName name) { return name.empty() ? nullptr : g.font(name.c_str()); }
+
+int fnt::cap_height(eng::GlyphSource& glyphs, const eng::FontDesc& font) {
+  eng::Bitmap h = glyphs.render_text(font, font.size, "H", eng::Color{255, 255, 255, 255});
+  int rows = 0;
+  for (int y = 0; y < h.h; ++y)
+    for (int x = 0; x < h.w; ++x)
+      if (h.at(x, y)[3] > 127) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
+double hint_scale(eng::Game& g) {
+  const eng::FontDesc* f = g.draw_get_font();
+  if (!f) return 1;
+  // By face and size: a font's description lives only as long as its game.
+  static std::mutex m;
+  static std::unordered_map<std::string, int> caps;
+  std::string key = f->file + '\n' + std::to_string(f->size) + (f->bold ? "b" : "");
+  std::lock_guard<std::mutex> lock(m);
+  auto it = caps.find(key);
+  if (it == caps.end()) it = caps.emplace(key, fnt::cap_height(g.backend(), *f)).first;
+  return it->second > 0 ? kHintCap / it->second : 1;
+}
 
 eng::ObjectDef object_def(const std::string& sprite, int depth) {
   eng::ObjectDef d;

@@ -31,7 +31,18 @@ int id(eng::Game& g, eng::SpriteName name);  // cached per name
 
 namespace fnt {
 const eng::FontDesc* get(eng::Game& g, eng::FontName name);  // nullptr for none
+// The rows in which a capital H of `font` at its own size has ink: its cap height in pixels.
+int cap_height(eng::GlyphSource& glyphs, const eng::FontDesc& font);
 }
+
+// Every hint line, whatever font it takes, is drawn with capitals this tall on the 480 x 800
+// screen: big enough to read beside the typed answer, small enough that the longest hint of every
+// game fits its strip.
+inline constexpr double kHintCap = 14;
+// The widest a hint line is drawn: the hint strips' inside.
+inline constexpr double kHintWidth = 440;
+// The scale that brings the font set now to kHintCap (1 without a font).
+double hint_scale(eng::Game& g);
 
 // An object's registration with its sprite and depth.
 eng::ObjectDef object_def(const std::string& sprite = {}, int depth = 0);

@@ -46,7 +46,9 @@ class Content : public Instance {
       for (int k = 1; k <= 4; ++k) kinrow::slot(4 * (l - 1) + k) = kinrow::answer(l, k);
     G.isi.clear();
     tw_ = Typewriter{};
-    font_ = fnt::get(g, eng::font<"fftts">);  // the base text face, as the crossword's
+    // The base text face, as the crossword's, at the sizes of the typed-answer games' texts.
+    font_ = fnt::get(g, eng::font<"ffbase_soal">);
+    answer_font_ = fnt::get(g, eng::font<"ffbase_jawab">);
   }
   void on_timer(int n) override {
     music::on_timer(*this, n);
@@ -60,7 +62,7 @@ class Content : public Instance {
     const double w = g.room_width() / 2.0;
     g.draw_set_halign(eng::HAlign::Center);
     g.draw_set_color(eng::colors::white);
-    draw_text_fitted(g, font_, w, y + 88, kEntryWidth, G.isi);
+    draw_text_fitted(g, answer_font_, w, y + 88, kEntryWidth, G.isi);
     g.draw_set_font(font_);
     g.draw_text_ext(w, 40, tw_.tek, -1, 380);
   }
@@ -68,6 +70,7 @@ class Content : public Instance {
  private:
   Typewriter tw_;
   const eng::FontDesc* font_ = nullptr;
+  const eng::FontDesc* answer_font_ = nullptr;
 };
 
 // The board's intro: a click and a new frame at 10, 40, 70, 100 and 130 frames.
@@ -196,7 +199,8 @@ class Hint : public Instance {
     draw_self();
     const LevelRow* r = level_now() && g_table ? g_table->row(G.skorf) : nullptr;
     if (!r || a < 1) return;
-    g.draw_text(g.room_width() / 2.0, 290, a < 2 ? r->hint1 : r->hint2);
+    double s = hint_scale(g);
+    g.draw_text_transformed(g.room_width() / 2.0, 290, a < 2 ? r->hint1 : r->hint2, s, s);
     if (a < 2) image_index = 1;
   }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/textlayout.hpp"
+#include "shell/shell.hpp"
 
 namespace layout {
 
@@ -96,16 +97,7 @@ void Recorder::draw_text(const eng::TextDraw& t) {
 float Recorder::cap_height(const eng::FontDesc& f) {
   auto found = caps_.find(&f);
   if (found != caps_.end()) return found->second;
-  // The rows in which a capital H has ink.
-  eng::Bitmap h = inner_.render_text(f, f.size, "H", eng::Color{255, 255, 255, 255});
-  int rows = 0;
-  for (int y = 0; y < h.h; ++y)
-    for (int x = 0; x < h.w; ++x)
-      if (h.at(x, y)[3] > 127) {
-        ++rows;
-        break;
-      }
-  return caps_[&f] = static_cast<float>(rows);
+  return caps_[&f] = static_cast<float>(teka::fnt::cap_height(inner_, f));
 }
 
 int Recorder::opaque_in(const Item& im, const eng::RectF& r) const {

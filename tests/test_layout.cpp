@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -76,7 +77,71 @@ struct Row {
   // Why the coin display does not stand in the header's place, (12, 12) on the screen: what a
   // game's rules fix there. Empty: it stands there.
   std::string coin_elsewhere = {};
+  // Why the game has no shared header band at the top of the screen: what its rules fix there.
+  // Empty: the band stands there, as its tile opens the game.
+  std::string own_top = {};
 };
+
+const std::string kOpened = "opened from its tile";
+
+std::array<int, 3> rgb(const eng::Bitmap& bm, int x, int y) {
+  const std::uint8_t* p = bm.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+bool near(const std::array<int, 3>& a, const std::array<double, 3>& b, double tol) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(a[i] - b[i]) > tol) return false;
+  return true;
+}
+
+// The shared header band, in the screen's pixels: 84 px tall across the screen, a gradient from a
+// light shade of the game's colour down to the colour, a darker edge in its last 7 rows, and the
+// white title right-aligned at x 411 on the band's middle, y 39. Empty when it stands there.
+std::string header_band_fault(const eng::Bitmap& bm) {
+  std::ostringstream m;
+  const std::array<int, 3> edge = rgb(bm, 2, 80);
+  std::array<double, 3> dark{}, colour{}, light{};
+  for (int i = 0; i < 3; ++i) {
+    dark[i] = edge[i];
+    colour[i] = std::min(255.0, edge[i] / 0.82);
+    light[i] = colour[i] + (255 - colour[i]) * 0.2;
+  }
+  // Left of the glass circles that light its right end.
+  int off = 0;
+  for (int y = 77; y < 84; ++y)
+    for (int x = 0; x < 300; ++x) off += !near(rgb(bm, x, y), dark, 3);
+  if (off > 7 * 300 / 20) {
+    m << "the band's edge (y 77 to 83) is not one colour across its left part (" << off << " pixels differ)";
+    return m.str();
+  }
+  if (near(rgb(bm, 2, 76), dark, 3) || near(rgb(bm, 2, 85), dark, 3)) return "the band's edge is not its rows 77 to 83";
+  for (int y = 36; y < 77; ++y) {
+    double t = (y + 0.5) / 84;
+    std::array<double, 3> want{};
+    for (int i = 0; i < 3; ++i) want[i] = light[i] + (colour[i] - light[i]) * t;
+    if (!near(rgb(bm, 2, y), want, 8)) {
+      auto got = rgb(bm, 2, y);
+      m << "the band at (2, " << y << ") is rgb(" << got[0] << "," << got[1] << "," << got[2] << "), not the shade ("
+        << static_cast<int>(want[0]) << "," << static_cast<int>(want[1]) << "," << static_cast<int>(want[2])
+        << ") of its colour";
+      return m.str();
+    }
+  }
+  int right = -1, top = bm.h, bottom = -1;
+  for (int y = 4; y < 77; ++y)
+    for (int x = 200; x < 416; ++x) {
+      const std::uint8_t* p = bm.at(x, y);
+      if (std::min({p[0], p[1], p[2]}) < 245) continue;
+      right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  if (right < 403 || right > 412 || std::abs((top + bottom) / 2.0 - 39) > 4) {
+    m << "the title's white letters end at x " << right << ", rows " << top << " to " << bottom
+      << ", not right-aligned at x 411 round y 39";
+    return m.str();
+  }
+  return {};
+}
+
 
 // The right and wrong marks, and the code riddle's wrong strip. Its right picture ends the level
 // and may cover the clues.
@@ -232,6 +297,11 @@ class Checker {
           if (q.owner == b && q.kind == Item::Kind::Image && shared_opaque(rec, p, q) > 6)
             fail(st, p.describe() + " " + str(p.box) + " and " + q.describe() + " " + str(q.box) + " overlap");
       }
+    // In every state the game shows itself undimmed: not under a message, not back in the menu,
+    // not on an end room's full-screen celebration.
+    const std::string& shown = h.game().room_name();
+    if (row_.own_top.empty() && !h.game().dialog_open() && shown != "RMENU" && shown.rfind("r_akhir", 0) != 0)
+      if (std::string f = header_band_fault(with); !f.empty()) fail(st, "the header: " + f);
     if (eng::Instance* coin = h.first("o_coin"); coin && row_.coin_elsewhere.empty()) {
       float cx = h.game().to_view_x(coin->x), cy = h.game().to_view_y(coin->y);
       if (std::abs(cx - 12) > 0.5f || std::abs(cy - 12) > 0.5f) {
@@ -310,7 +380,12 @@ Row typed_row(const std::string& key, std::vector<Panel> panels) {
   Row row;
   row.game = key;
   row.panels = std::move(panels);
-  if (key == "drov") row.coin_elsewhere = "the speech bubbles of the scene fill the top of the screen";
+  if (key == "drov") {
+    row.coin_elsewhere = "the speech bubbles of the scene fill the top of the screen";
+    row.own_top = "the speech bubbles stand at y 40";
+  }
+  // The chalkboard over the story carries the title.
+  if (key == "kode") row.own_top = "the story line is typed from y 68 and the keyboard fills the screen's foot";
   const bool own = gp->check == teka::Check::Own;
   const std::string typed_owner = key == "kode" ? "OS1_kode" : gp->content_obj;
   row.judged = {typed_owner};
@@ -429,6 +504,8 @@ Row crossword_row() {
   Row row;
   row.game = "tts";
   row.coin_elsewhere = "the clue stands under a slim header and the grid fills the space below it";
+  // A band of the shared make, 44 px tall.
+  row.own_top = "the grid's rows stand from y 105 and its keys from y 550; the clue needs the space above the grid";
   row.panels = {kCoinPill,
                 {"OS1", kOther, {20, 47, 440, 54}, "the clue panel"},
                 {"OS1", kTyped, {34, 514, 412, 30}, "the answer field"},
@@ -587,7 +664,6 @@ Row typing_row() {
   const Read prompt{"o_soal_dan_jawaban_write", kOther}, typed{"o_soal_dan_jawaban_write", kTyped};
   Row row;
   row.game = "write";
-  row.coin_elsewhere = "the prompt's band fills the top of the screen";
   row.panels = {kCoinPill,
                 {"o_soal_dan_jawaban_write", kOther, {20, 6, 440, 60, ""}, "the prompt's band"},
                 {"o_soal_dan_jawaban_write", kTyped, {16, 446, 448, 38, ""}, "the board's field"}};
@@ -624,7 +700,6 @@ Row typing_row() {
 Row cards_row() {
   Row row;
   row.game = "cocok";
-  row.coin_elsewhere = "the countdown stands at the top's centre, (215, 16)";
   row.panels = {kCoinPill, {"o_waktu_cocok", "", {0, 0, 480, 50}, "the countdown header"}};
   const Read clock{"o_waktu_cocok", ""};
   auto enter = [](Harness& h) {
@@ -668,7 +743,6 @@ Row cards_row() {
 Row puzzle_row() {
   Row row;
   row.game = "puzzle";
-  row.coin_elsewhere = "the reference picture stands at (6, 16) and the progress bar beside it";
   row.panels = {kCoinPill, {"obj_control", "UP", {164, 10, 162, 54}, "the progress panel"}};
   const Read label{"obj_control", "UP"};
   auto slot = [](int s) {
@@ -685,9 +759,9 @@ Row puzzle_row() {
       {"tile marked",
        [slot](Harness& h) {
          auto [x, y] = slot(14);
-         h.press(x, y);
+         h.press(h.game().to_view_x(x), h.game().to_view_y(y));
          h.step();
-         h.release(80, 100);
+         h.release(h.game().to_view_x(80), h.game().to_view_y(100));
          h.step();
        },
        {label}, "obj_puzzle"},
@@ -810,6 +884,7 @@ void duel_level(Harness& h, int level) {
 Row duel_row() {
   Row row;
   row.game = "duel";
+  row.own_top = "two players share the screen, each half under a header of its own";
   // Each player's typed answer stands in that player's header, between lives and standing.
   row.panels = {{"o_jawaban_ganda_2", "", {140, 8, 164, 34}, "player 2's header"},
                 {"o_jawaban_ganda_1", "", {140, 438, 164, 34}, "player 1's header"}};
@@ -1042,6 +1117,7 @@ std::vector<Row> own_rows() {
   // The main menu: the chest and the mascot stand beside the "Pilih Permainan" ribbon and above
   // the first row of tiles; the coin count keeps to its pill also after a game was played.
   Row menu{"menu", {kCoinPill}, {}, {}};
+  menu.own_top = "the menu's own band: the coins, the notice button and the title under it";
   menu.states = {{"top", [](Harness& h) { h.step(5); }, {{"o_coin", "0"}}, ""},
                  {"after a game",
                   [](Harness& h) {
@@ -1068,7 +1144,7 @@ std::vector<Row> own_rows() {
              {kCoinPill,
               {"OS1_kinrow", kOther, {14, 24, 452, 86}, "the question panel"},
               {"OPETUNJUK_kinrow", "", {14, 284, 452, 58}, "the hint strip"},
-              {"OS1_kinrow", kTyped, {34, 348, 412, 44}, "the answer field"}},
+              {"OS1_kinrow", kTyped, {34, 352, 412, 44}, "the answer field"}},
              {},
              {}};
   auto kinrow_level = [](Harness& h, int level) {
@@ -1118,7 +1194,7 @@ std::vector<Row> own_rows() {
 // What every game's row checks at its end: the room as its tile opens it, and after a level
 // played right.
 std::vector<State> list_states(const teka::GameRow& game) {
-  return {{"opened from its tile",
+  return {{kOpened,
            [&game](Harness& h) {
              h.game().room_goto("RMENU");
              h.step(2);
@@ -1184,6 +1260,48 @@ TEST(LayoutHints, EveryLevelsHintStaysInItsStripClearOfTheArrow) {
           }
         }
       }
+    }
+  }
+}
+
+// Every hint line, whatever its game and font, has capitals of one height: the same as the first
+// game's, within a pixel, at both stages.
+TEST(LayoutHints, EveryHintLineSharesOneCapHeight) {
+  test::runtime();
+  struct HintLine {
+    std::string game, hint_obj;
+    std::function<void(Harness&)> enter;
+  };
+  std::vector<HintLine> lines;
+  for (const teka::TypedGame& g : teka::typed_games())
+    lines.push_back({g.key, g.hint_obj, [&g](Harness& h) { enter(h, g, 1); }});
+  lines.push_back({"kinrow", "OPETUNJUK_kinrow", [](Harness& h) {
+                     h.g().skorf = 1;
+                     h.g().skorjawabanf = 0;
+                     h.game().room_goto("r_kinrow");
+                     h.step(2);
+                   }});
+  layout::Recorder rec(test::headless_backend());
+  Harness::Options o;
+  o.backend = &rec;
+  Harness h(o);
+  h.boot_to_menu();
+  std::string first;
+  float first_cap = 0;
+  for (const HintLine& l : lines) {
+    l.enter(h);
+    for (int stage = 1; stage <= 2; ++stage) {
+      h.g().coins = 20;
+      h.tap(l.hint_obj);
+      h.step();
+      const Item* hint = nullptr;
+      auto items = rec.replay(h.game());
+      for (const Item& it : items)
+        if (it.owner == l.hint_obj && it.kind == Item::Kind::Text) hint = &it;
+      ASSERT_NE(hint, nullptr) << l.game << " draws no hint at stage " << stage;
+      if (first.empty()) first = l.game, first_cap = hint->cap;
+      EXPECT_NEAR(hint->cap, first_cap, 1) << l.game << "'s hint capitals are " << hint->cap << " px tall, " << first
+                                           << "'s " << first_cap << " px";
     }
   }
 }

@@ -42,16 +42,17 @@ int selected(Harness& h) {
   return n;
 }
 
+// Room coordinates: the helpers below put the finger on the screen where they stand.
 float cx(int slot) { return static_cast<float>(pz::kBoardX + (slot % 6) * 80 + 40); }
 float cy(int slot) { return static_cast<float>(pz::kBoardY + (slot / 6) * 80 + 40); }
 
 // A finger down in one frame and up in a later one.
 void press_at(Harness& h, float x, float y) {
-  h.press(x, y);
+  h.press(h.game().to_view_x(x), h.game().to_view_y(y));
   h.step();
 }
 void release_at(Harness& h, float x, float y) {
-  h.release(x, y);
+  h.release(h.game().to_view_x(x), h.game().to_view_y(y));
   h.step();
 }
 void tap_slot(Harness& h, int slot) {
@@ -60,7 +61,7 @@ void tap_slot(Harness& h, int slot) {
 }
 void drag(Harness& h, int from, int to) {
   press_at(h, cx(from), cy(from));
-  h.move(cx(to), cy(to));
+  h.move(h.game().to_view_x(cx(to)), h.game().to_view_y(cy(to)));
   release_at(h, cx(to), cy(to));
 }
 

@@ -21,7 +21,7 @@ PIC_W, PIC_H = 440, 300
 TOP = (20, 120)     # the picture
 COPY = (20, 436)    # its copy, where the differences are found
 SPOT = 80           # a spot's square, centred on its difference
-LIVES_AT = (318, 16)
+LIVES_AT = (16, 744)  # under the copy, beside the line that says what to do
 
 
 def room_name(level):
@@ -127,9 +127,10 @@ def label(text, x, y, size):
              "outline": "#4d2055", "outline_w": 3}]
 
 
-def page(header=True):
+def page(with_header=True):
+    from header import header
     out = [{"rect": [0, 0, 480, 800], "fill": "#c47ed0", "fill2": "#7b2f8a"}]
-    return out + [{"rect": [0, 0, 480, 84], "fill": "#4d205560"}] if header else out
+    return out + header("Cari Perbedaan", "🔍", "#9a48ab") if with_header else out
 
 
 def sprites(scenes):
@@ -137,10 +138,10 @@ def sprites(scenes):
     for n, scene in enumerate(scenes, 1):
         shapes = page() + label("Gambar %d: %s" % (n, scene["title"]), 240, 102, 24)
         shapes += picture(scene, *TOP, copy=False) + picture(scene, *COPY, copy=True)
-        shapes += label("Temukan 3 perbedaan di gambar bawah!", 240, 766, 22)
+        shapes += label("Temukan 3 perbedaan!", 323, 768, 22)
         out.append({"name": "spr_dif_room_%d" % n, "w": 480, "h": 800, "shapes": shapes})
     out.append({"name": "spr_dif_akhir", "w": 480, "h": 800,
-                "shapes": page(header=False) + [emoji("🏆", 240, 300, 150)] + label("Hebat!", 240, 440, 44)
+                "shapes": page(with_header=False) + [emoji("🏆", 240, 300, 150)] + label("Hebat!", 240, 440, 44)
                 + label("Semua perbedaan sudah", 240, 500, 26) + label("kamu temukan.", 240, 536, 26)})
     r = SPOT / 2
     out.append({"_": "frame 0 hidden, frame 1 the found difference circled",

@@ -16,6 +16,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
 REST = (240, 592)           # where touching the ground puts the plane
+# The view starts this far above the room: the shared header stands there, above the sky the
+# plane may climb to the top of.
+TOP = 84
+BUTTONS_Y = 638             # on the ground, inside the view
 PLANE_W, PLANE_H = 56, 44   # origin at its centre
 GROUND_Y = REST[1] + PLANE_H // 2  # the grass starts right under the plane at rest
 GATE_H = 26
@@ -37,7 +41,10 @@ def label(text, x, y, size, fill="#ffffff", edge="#263238"):
 
 
 def sprites():
-    out = []
+    from header import header
+    out = [{"_": "the shared header above each level room", "name": "spr_header_${R}", "w": 480, "h": TOP + 9,
+            "each": [{"R": "room%d" % (44 + n)} for n in range(1, len(LEVELS) + 1)],
+            "shapes": header("Pesawat Pintar", "🛩️", "#2f86d6")}]
     for n, lv in enumerate(LEVELS, 1):
         shapes = [{"rect": [0, 0, 480, 800], "fill": lv["sky"][0], "fill2": lv["sky"][1]}]
         for i, (x, y, s) in enumerate([(80, 150, 46), (390, 130, 40), (260, 410, 36), (60, 520, 30), (420, 560, 34)]):
@@ -100,9 +107,10 @@ def rooms():
                  inst("o_tanah", 0, GROUND_Y + 22)]
         insts += [inst(g, 0, y) for g, y in zip(("o_pertanyaan", "o_pertanyaan2", "o_pertanyaan3"), lv["gates"])]
         insts += [inst("o_rintangan", x, 170 + 37 * (i % 3)) for i, x in enumerate(lv["rocks"])]
-        insts += [inst("o_player", *REST), inst("o_kiri", 20, 690), inst("o_lompat", 180, 690),
-                  inst("o_kanan", 340, 690), inst("o_coin", 12, 12), inst("OBACKTOMENU", 0, 0)]
-        out.append({"name": "room%d" % (44 + n), "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
+        insts += [inst("o_player", *REST), inst("o_kiri", 20, BUTTONS_Y), inst("o_lompat", 180, BUTTONS_Y),
+                  inst("o_kanan", 340, BUTTONS_Y), inst("o_header", 0, -TOP), inst("o_coin", 12, 12 - TOP),
+                  inst("OBACKTOMENU", 0, 0)]
+        out.append({"name": "room%d" % (44 + n), "width": 480, "height": 800, "speed": 30, "view": [0, -TOP, 480, 800],
                     "background": {"color": lv["sky"][0], "sprite": "spr_bg_flappy_%d" % n}, "instances": insts})
     out.append({"name": "r_akhir_flappy", "width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800],
                 "background": {"color": "#7ec8ff", "sprite": "spr_bg_flappy_akhir"},

@@ -99,7 +99,7 @@ def background():
     sys.path.insert(0, os.path.join(ROOT, "tools"))
     from header import header, shades
     light, dark, deep = shades(COLOUR)
-    field = CONTENT_Y + 76 + TOP
+    field = CONTENT_Y + 80 + TOP
     return {"_": "the survey room in screen coordinates: header, question panel, the strip of the hint lines, "
                  "the answer field and the keyboard tray",
             "name": "spr_bg_kinrow", "w": 480, "h": 800, "shapes": [

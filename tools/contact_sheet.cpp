@@ -7,15 +7,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/assets.hpp"
-#include "engine/backend.hpp"
 #include "engine/raster.hpp"
+#include "tools/sheet.hpp"
 
 namespace fs = std::filesystem;
 
@@ -91,31 +89,21 @@ int main(int argc, char** argv) {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const auto& a, const auto& b) { return a.second.front().time < b.second.front().time; });
 
-  try {
-    eng::AssetDB assets;
-    assets.load(std::string(TEKA_SOURCE_DIR) + "/assets");
-    eng::BackendOptions opts;
-    opts.headless = true;
-    auto backend = eng::make_backend(opts);
-    backend->init_assets(assets);
-    const eng::FontDesc* font = assets.font("default");
-    if (!font) throw std::runtime_error("assets name no default font");
-    const float label_h = backend->line_height(*font);
+  return sheet::run([&] {
+    sheet::Canvas canvas;
+    eng::Backend* backend = canvas.backend.get();
+    const eng::FontDesc* font = canvas.font;
+    const float label_h = canvas.label_h;
 
     struct Placed {
       eng::ImageId img;
       int x, y, w, h;
     };
-    struct Label {
-      std::string text;
-      int x, y;
-      bool title;
-    };
     std::vector<Placed> placed;
-    std::vector<Label> labels;
+    std::vector<sheet::Label> labels;
     int y = kGap, sheet_w = 0;
     for (const auto& [game, shots] : rows) {
-      labels.push_back({game, kGap, y, true});
+      labels.push_back({game, kGap, y, eng::Color{255, 214, 90, 255}});
       y += static_cast<int>(label_h) + 4;
       int x = kGap, row_h = 0;
       for (const Shot& s : shots) {
@@ -136,7 +124,7 @@ int main(int argc, char** argv) {
             break;
           }
         }
-        labels.push_back({label, x, y, false});
+        labels.push_back({label, x, y, eng::Color{225, 225, 235, 255}});
         x += w + kGap;
         row_h = std::max(row_h, h + static_cast<int>(label_h) + 2);
       }
@@ -152,24 +140,8 @@ int main(int argc, char** argv) {
                          eng::Color{110, 110, 120, 255}, 1.0f);
       backend->draw_image(p.img, 0, 0, w, h, static_cast<float>(p.x), static_cast<float>(p.y), w, h, 1.0f);
     }
-    for (const Label& l : labels) {
-      eng::TextDraw t;
-      t.font = font;
-      t.text = l.text;
-      t.x = static_cast<float>(l.x);
-      t.y = static_cast<float>(l.y);
-      t.color = l.title ? eng::Color{255, 214, 90, 255} : eng::Color{225, 225, 235, 255};
-      backend->draw_text(t);
-    }
-    backend->end_frame();
-    if (!backend->save_png(out)) {
-      std::fprintf(stderr, "cannot write %s\n", out.c_str());
-      return 1;
-    }
+    if (!canvas.finish(labels, out)) return 1;
     std::printf("%s: %zu games, %zu shots, %dx%d\n", out.c_str(), rows.size(), placed.size(), sheet_w, y);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -91,6 +91,9 @@ CARD_X0, CARD_Y0, CARD_DX, CARD_DY = 26, 104, 112, 136
 # The card rooms share the phone's screen size with every other room; each board's background
 # shows its number.
 CARD_ROOM = {"width": 480, "height": 800, "speed": 30, "view": [0, 0, 480, 800]}
+# The countdown stands at the room's top, so the card rooms' view starts this far above the room,
+# where the shared header and the coin display stand.
+CARD_TOP = 84
 
 # Games outside the typed-answer template: tile, the room that shows the game is built.
 OTHER_TILES = {
@@ -257,8 +260,8 @@ def card_rooms():
         insts = [inst("o_waktu_cocok", 0, 0)]
         for i, card in enumerate(deal):
             insts.append(inst(card, CARD_X0 + (i % 4) * CARD_DX, CARD_Y0 + (i // 4) * CARD_DY))
-        insts += [inst("o_papan_cocok", 240, 366), inst("o_coin", 155, 670)]
-        save({"name": name, **CARD_ROOM, "background": {"color": "#4527a0", "sprite": "spr_bg_cocok_%d" % (n + 1)},
+        insts += [inst("o_papan_cocok", 240, 366), inst("o_header", 0, -CARD_TOP), inst("o_coin", 12, 12 - CARD_TOP)]
+        save({"name": name, **CARD_ROOM, "view": [0, -CARD_TOP, 480, 800], "background": {"color": "#4527a0", "sprite": "spr_bg_cocok_%d" % (n + 1)},
               "instances": insts})
     save({"name": CARD_END, **CARD_ROOM, "background": {"color": "#4527a0", "sprite": "spr_bg_cocok_1"},
           "instances": [], "code": "akhir_cocok"})

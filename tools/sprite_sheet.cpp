@@ -2,13 +2,11 @@
 // the art can be reviewed without running the game. Usage: teka-sprite-sheet OUT.png [NAME_PREFIX]
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
-#include "engine/assets.hpp"
-#include "engine/backend.hpp"
 #include "engine/raster.hpp"
+#include "tools/sheet.hpp"
 
 namespace {
 
@@ -22,11 +20,6 @@ struct Placed {
   bool mark_origin;
 };
 
-struct Label {
-  std::string text;
-  int x, y;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,15 +30,11 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   const std::string prefix = argc > 2 ? argv[2] : "";
 
-  try {
-    eng::AssetDB assets;
-    assets.load(std::string(TEKA_SOURCE_DIR) + "/assets");
-    eng::BackendOptions opts;
-    opts.headless = true;
-    auto backend = eng::make_backend(opts);
-    backend->init_assets(assets);
-    const eng::FontDesc* label_font = assets.font("default");
-    const float label_h = label_font ? backend->line_height(*label_font) : 0.0f;
+  return sheet::run([&] {
+    sheet::Canvas canvas;
+    const eng::AssetDB& assets = canvas.assets;
+    eng::Backend* backend = canvas.backend.get();
+    const float label_h = canvas.label_h;
 
     std::vector<const eng::SpriteDesc*> chosen;
     int widest = 0;
@@ -62,7 +51,7 @@ int main(int argc, char** argv) {
     // Shelf layout: each sprite starts a new shelf under its name; its frames run left to right.
     const int sheet_w = std::max(1000, widest + 2 * kGap);
     std::vector<Placed> placed;
-    std::vector<Label> labels;
+    std::vector<sheet::Label> labels;
     int y = kGap;
     for (const eng::SpriteDesc* s : chosen) {
       labels.push_back({s->name + "  " + std::to_string(s->w) + "x" + std::to_string(s->h) + "  origin " +
@@ -77,7 +66,7 @@ int main(int argc, char** argv) {
           y += shelf_h + kGap;
           shelf_h = 0;
         }
-        eng::Bitmap bm = eng::render_sprite_frame(*s, static_cast<int>(f), assets, backend.get());
+        eng::Bitmap bm = eng::render_sprite_frame(*s, static_cast<int>(f), assets, backend);
         placed.push_back({backend->upload(bm), x, y, s->w, s->h, s->ox, s->oy, s->ox != 0 || s->oy != 0});
         x += s->w + kGap;
         shelf_h = std::max(shelf_h, s->h);
@@ -104,25 +93,8 @@ int main(int argc, char** argv) {
         backend->fill_rect(ox - 1, oy - 5, 2, 11, eng::Color{255, 40, 40, 255}, 1.0f);
       }
     }
-    if (label_font)
-      for (const Label& l : labels) {
-        eng::TextDraw t;
-        t.font = label_font;
-        t.text = l.text;
-        t.x = static_cast<float>(l.x);
-        t.y = static_cast<float>(l.y);
-        t.color = eng::Color{235, 235, 245, 255};
-        backend->draw_text(t);
-      }
-    backend->end_frame();
-    if (!backend->save_png(out)) {
-      std::fprintf(stderr, "cannot write %s\n", out.c_str());
-      return 1;
-    }
+    if (!canvas.finish(labels, out)) return 1;
     std::printf("%s: %zu sprites, %zu frames, %dx%d\n", out.c_str(), chosen.size(), placed.size(), sheet_w, sheet_h);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -46,7 +46,7 @@ std::vector<TypedGame> make_rows() {
   g.picture_obj = "o_tebak_gambar"; g.picture_sprite = "spr_tebak_gambar";
   g.answer_font = eng::font<"ffdrov_besar">; g.answer_y = 525;
   g.check_obj = "o_ok_cek_tegambar"; g.check = Check::A; g.mark_x = 225; g.right_sound = eng::sound<"SDBENAR">;
-  g.hint_obj = "o_petunjuk_tgr"; g.hint_y = 486; g.hint_font = eng::font<"ffdrov">; g.hint_scale = 1.35; g.arrow_x = 161;
+  g.hint_obj = "o_petunjuk_tgr"; g.hint_y = 486; g.hint_font = eng::font<"ffdrov">; g.arrow_x = 161;
   g.tile_obj = "o_main_tgr"; g.reset = 1;
   add(g);
 
@@ -58,7 +58,7 @@ std::vector<TypedGame> make_rows() {
   g.answer_font = eng::font<"ffdrov_big">; g.answer_y = 435;
   g.question_font = eng::font<"ffdrov_big">; g.question_color = green; g.question_y = 122; g.wrap = 330;
   g.check_obj = "o_ok_cek_TL"; g.check = Check::B; g.mark_x = 230; g.right_sound = eng::sound<"SDBENAR">; g.wrong_sound = eng::sound<"SDSALAHXX">;
-  g.hint_obj = "o_petunjuk_TL"; g.hint_y = 355; g.hint_font = eng::font<"ffdrov">; g.hint_scale = 1.35; g.arrow_x = 163;
+  g.hint_obj = "o_petunjuk_TL"; g.hint_y = 355; g.hint_font = eng::font<"ffdrov">; g.arrow_x = 163;
   g.tile_obj = "o_main_lucu"; g.reset = 1;
   add(g);
 
@@ -70,7 +70,7 @@ std::vector<TypedGame> make_rows() {
   g.answer_font = eng::font<"ffdrov_besar">; g.answer_y = 408;
   g.question_font = eng::font<"ffdrov_besar">; g.question_color = green; g.question_y = 108; g.wrap = 330;
   g.check_obj = "o_cek_anime"; g.check = Check::B; g.mark_x = 215;
-  g.hint_obj = "o_petunjuk_anime"; g.hint = HintMode::Answer; g.hint_x = 215; g.hint_y = 348; g.hint_font = eng::font<"ffdrov">; g.hint_scale = 1.35;
+  g.hint_obj = "o_petunjuk_anime"; g.hint = HintMode::Answer; g.hint_x = 215; g.hint_y = 348; g.hint_font = eng::font<"ffdrov">;
   g.arrow_x = 163; g.hint_frame_reset = true;
   g.tile_obj = "o_main_teanime"; g.solved_above = true; g.reset = 1;
   add(g);

@@ -52,7 +52,6 @@ struct TypedGame {
   HintMode hint = HintMode::TwoStage;
   double hint_x = -1, hint_y = 0;  // -1 = middle of the room
   eng::FontName hint_font;           // empty = the font set last
-  double hint_scale = 1;           // brings a small hint font to the size of the other games' hints
   double arrow_x = -1;             // -1: the button shows the arrow instead of moving it
   bool hint_click = true;
   bool hint_frame_reset = false;

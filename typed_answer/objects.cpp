@@ -236,10 +236,9 @@ class HintButton : public Instance {
     const LevelRow* r = g_->hint == HintMode::Answer ? nullptr : row_of(*g_);
     if (g_->hint != HintMode::Answer && !r) return;
     const std::string& text = g_->hint == HintMode::Answer ? *g_->answer : a >= 2 ? r->hint2 : r->hint1;
-    // Grown only as far as the hint strip's 412 px allow, never below the font's own size.
-    double w = game.string_width(text), s = g_->hint_scale;
-    if (w > 0) s = std::max(1.0, std::min(s, 412 / w));
-    game.draw_text_transformed(x, g_->hint_y, text, s, s);
+    // One cap height in every game; a line too wide for the strip at it is narrowed, not lowered.
+    double s = hint_scale(game), w = game.string_width(text) * s, xs = w > kHintWidth ? s * kHintWidth / w : s;
+    game.draw_text_transformed(x, g_->hint_y, text, xs, s);
   }
 
  private:
