@@ -320,6 +320,34 @@ TEST(AssetLoad, MissingTopLevelFilesAreNamed) {
   EXPECT_NO_THROW(eng::AssetDB().load(tmp.path));
 }
 
+// Files are read side by side, the largest first, yet the fault reported is the first one a
+// reading in order meets: sprite files by name, then sounds, then rooms.
+TEST(AssetLoad, OfSeveralFaultsTheFirstInReadingOrderIsReported) {
+  test::TempDir tmp;
+  write_text(tmp.path / "room_order.json", R"(["r_a"])");
+  write_text(tmp.path / "fonts.json", "{}");
+  write_text(tmp.path / "rooms" / "r_a.json", R"({"name": "r_a", "width": 10, "height": 10})");
+  std::string big = R"({"sprites": [)";
+  for (int i = 0; i < 400; ++i) big += std::string(i ? "," : "") + R"({"name": "s)" + std::to_string(i) + R"(", "w": 4, "h": 4, "shapes": []})";
+  write_text(tmp.path / "sprites" / "a_small.json", R"([{"name": "x", "w": 4}])");
+  write_text(tmp.path / "sprites" / "b_big.json", big + ",{]}");
+  write_text(tmp.path / "sounds" / "s.json", R"([{"name": 3}])");
+  write_text(tmp.path / "rooms" / "r_b.json", R"({"name": "r_a", "width": 10, "height": 10})");
+  const fs::path sprites = tmp.path / "sprites", sounds = tmp.path / "sounds";
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), StartsWith((sprites / "a_small.json").string() + ": "));
+  fs::remove(sprites / "a_small.json");
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), StartsWith((sprites / "b_big.json").string() + ": "));
+  fs::remove(sprites / "b_big.json");
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), StartsWith((sounds / "s.json").string() + ": "));
+  fs::remove(sounds / "s.json");
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), HasSubstr("duplicate room"));
+  fs::remove(tmp.path / "rooms" / "r_b.json");
+  eng::AssetDB db;
+  db.load(tmp.path);
+  EXPECT_EQ(db.rooms().size(), 1u);
+  EXPECT_TRUE(db.room("r_a"));
+}
+
 TEST(AssetLoad, ShippedFontsResolve) {
   eng::AssetDB db;
   fs::path p = fs::path(TEKA_SOURCE_DIR) / "assets" / "fonts.json";
