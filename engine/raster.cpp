@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Shapes are drawn by coverage: each pixel gets the fraction of its area inside the shape (analytic
 // distance for rects and ellipses, exact horizontal spans on 8 sub-scanlines for polygons) and is
 // composited source-over. Outlines of rects and ellipses lie inside the shape's box, so a sprite's
@@ -17,6 +21,14 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+// std::floor by way of truncation, which this target does without a library call (the sign of
+// a zero aside, the same value).
+inline float floor_f(float v) {
+  if (!(std::fabs(v) < 2.0e9f)) return std::floor(v);
+  float t = static_cast<float>(static_cast<int>(v));
+  return t > v ? t - 1.0f : t;
+}
 
 // Source-over of a straight-alpha colour (0..255 channels) with opacity `a` (0..1) onto a pixel.
 inline void blend(std::uint8_t* d, float r, float g, float b, float a) {
@@ -226,16 +238,23 @@ Bitmap text_bitmap(GlyphSource& glyphs, const FontDesc& font, int px, const std:
 Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
   int g = std::max(1, static_cast<int>(std::ceil(r)));
   Bitmap out(src.w + 2 * g, src.h + 2 * g);
-  struct Off {
-    int d;
-    float wgt;
+  // The disc's weights row by row, each row the run of columns it reaches (weights fall off
+  // from the middle), so a pixel's reach is taken a row at a time in vector code.
+  struct Run {
+    int d;      // from the pixel to the run's first cell
+    int first;  // into wgt
+    int n;
   };
-  std::vector<Off> offs;
-  for (int dy = -g; dy <= g; ++dy)
-    for (int dx = -g; dx <= g; ++dx) {
-      float wgt = clamp01(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)));
-      if (wgt > 0) offs.push_back({dy * out.w + dx, wgt});
-    }
+  std::vector<Run> runs;
+  std::vector<float> wgt;
+  for (int dy = -g; dy <= g; ++dy) {
+    int lo = 1, hi = -1;
+    for (int dx = -g; dx <= g; ++dx)
+      if (clamp01(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy))) > 0) lo = std::min(lo, dx), hi = dx;
+    if (hi < lo) continue;
+    runs.push_back({dy * out.w + lo, static_cast<int>(wgt.size()), hi - lo + 1});
+    for (int dx = lo; dx <= hi; ++dx) wgt.push_back(clamp01(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy))));
+  }
   std::vector<float> a(static_cast<std::size_t>(out.w) * out.h, 0.0f);
   // A solid pixel whose eight neighbours are solid too adds nothing: wherever it reaches, one of
   // them is nearer, and (from 1.5 pixels of growth on) covers the pixel itself in full as well.
@@ -250,9 +269,13 @@ Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
           solid(x, y + 1) && solid(x + 1, y + 1))
         continue;
       float* centre = &a[static_cast<std::size_t>(y + g) * out.w + (x + g)];
-      for (const Off& o : offs) {
-        float v = sa * o.wgt;
-        if (centre[o.d] < v) centre[o.d] = v;
+      for (const Run& run : runs) {
+        float* d = centre + run.d;
+        const float* w = wgt.data() + run.first;
+        for (int k = 0; k < run.n; ++k) {
+          float v = sa * w[k];
+          d[k] = d[k] < v ? v : d[k];
+        }
       }
     }
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -260,7 +283,8 @@ Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
-    p[3] = static_cast<std::uint8_t>(std::lround(a[i] * c.a));
+    // lround, exactly: a float plus a half is exact in double, and truncation floors a positive.
+    p[3] = static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(a[i] * c.a) + 0.5));
   }
   return out;
 }
@@ -575,7 +599,7 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       float cov = clamp01(w / 2 + 0.5f - std::fabs(lx)) * clamp01(h / 2 + 0.5f - std::fabs(ly));
       if (cov <= 0) continue;
       float u = lx * kx + sw / 2.0f - 0.5f, v = ly * ky + sh / 2.0f - 0.5f;
-      float fu = std::floor(u), fv = std::floor(v);
+      float fu = floor_f(u), fv = floor_f(v);
       int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
       float au = u - fu, av = v - fv;
       const float* t00 = texel(iu, iv);
@@ -584,6 +608,17 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       const float* t11 = texel(iu + 1, iv + 1);
       if (t00[3] == 0 && t10[3] == 0 && t01[3] == 0 && t11[3] == 0) continue;  // clear: nothing to add
       float px[4];
+#if defined(__SSE2__)
+      // The four channels at once, each worked out as the plain loop below would.
+      const __m128 a00 = _mm_loadu_ps(t00), a01 = _mm_loadu_ps(t01), vau = _mm_set1_ps(au);
+      const __m128 top = _mm_add_ps(a00, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(t10), a00), vau));
+      const __m128 bot = _mm_add_ps(a01, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(t11), a01), vau));
+      const __m128 p = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bot, top), _mm_set1_ps(av)));
+      const float pa = _mm_cvtss_f32(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
+      if (pa <= 1e-4f) continue;
+      _mm_storeu_ps(px, _mm_div_ps(p, _mm_set1_ps(pa)));
+      blend(dst.at(xx, yy), px[0], px[1], px[2], std::min(pa, 1.0f) * cov);
+#else
       for (int ch = 0; ch < 4; ++ch) {
         float top = t00[ch] + (t10[ch] - t00[ch]) * au;
         float bot = t01[ch] + (t11[ch] - t01[ch]) * au;
@@ -591,6 +626,7 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       }
       if (px[3] <= 1e-4f) continue;
       blend(dst.at(xx, yy), px[0] / px[3], px[1] / px[3], px[2] / px[3], std::min(px[3], 1.0f) * cov);
+#endif
     }
 }
 
