@@ -4,6 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <functional>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -107,11 +113,15 @@ struct Box {
   bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
+// The rows this thread draws: a large picture is drawn in bands of rows on several threads at
+// once. Every pixel is worked out from its own place alone, so a band holds what the whole would.
+thread_local int t_row0 = 0, t_row1 = std::numeric_limits<int>::max();
+
 Box clip_box(const Bitmap& bm, float x0, float y0, float x1, float y1) {
   auto lo = [](float v, int max) { return std::clamp(static_cast<int>(std::floor(v)), 0, max); };
   auto hi = [](float v, int max) { return std::clamp(static_cast<int>(std::ceil(v)), 0, max); };
   if (!(x0 == x0) || !(y0 == y0) || !(x1 == x1) || !(y1 == y1)) return {0, 0, 0, 0};
-  return {lo(x0, bm.w), lo(y0, bm.h), hi(x1, bm.w), hi(y1, bm.h)};
+  return {lo(x0, bm.w), std::max(lo(y0, bm.h), t_row0), hi(x1, bm.w), std::min(hi(y1, bm.h), t_row1)};
 }
 
 // Calls cov(px, py) at each pixel centre of the box and composites the paint with that coverage.
@@ -289,40 +299,80 @@ Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
   return out;
 }
 
-void draw_text_shape(Bitmap& bm, const Shape& s, const AssetDB& assets, GlyphSource& glyphs) {
+Bitmap shrunk(const Bitmap& src, float w, float h);
+// `pm`: the picture premultiplied, when made already (else made here, if needed).
+void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg,
+                  const std::vector<float>* pm = nullptr);
+
+// A text or emoji shape's pictures, made once before its rows are drawn: the glyphs, and what
+// takes longer (a text's grown outline, an emoji shrunk to its size).
+struct ShapePictures {
+  Bitmap main, shadow, outline;
+  float w = 0, h = 0;  // an emoji's size on the sprite
+  // Premultiplied copies, which a rotated picture is sampled from, once for all bands.
+  std::vector<float> main_pm, shadow_pm, outline_pm;
+  void premultiply(const Shape& s) {
+    if (std::fmod(s.rotation, 360.0f) == 0) return;
+    main_pm = premultiplied(outline.empty() || s.kind == Shape::Kind::Text ? main : outline);
+    if (s.kind != Shape::Kind::Text) return;
+    if (!shadow.empty()) shadow_pm = premultiplied(shadow);
+    if (!outline.empty()) outline_pm = premultiplied(outline);
+  }
+};
+
+void text_glyphs(ShapePictures& t, const Shape& s, const AssetDB& assets, GlyphSource& glyphs) {
   if (s.text.empty()) return;
   const FontDesc* font = font_for(assets, s.font);
   if (!font) return;
   int px = s.size > 0 ? std::max(1, static_cast<int>(std::lround(s.size))) : 0;
-  Bitmap main = text_bitmap(glyphs, *font, px, s.text, s.fill);
-  if (main.empty()) return;
-  float w = static_cast<float>(main.w), h = static_cast<float>(main.h);
+  t.main = text_bitmap(glyphs, *font, px, s.text, s.fill);
+  if (t.main.empty()) return;
+  if (s.shadow != 0) t.shadow = text_bitmap(glyphs, *font, px, s.text, s.shadow_color);
+}
+
+void text_outline(ShapePictures& t, const Shape& s) {
+  // The halo is the glyphs' coverage grown by the outline width, composited once.
+  if (!t.main.empty() && s.outline_w > 0) t.outline = grow_alpha(t.main, s.outline_w, s.outline);
+}
+
+void draw_text_shape(Bitmap& bm, const Shape& s, const ShapePictures& t) {
+  if (t.main.empty()) return;
+  float w = static_cast<float>(t.main.w), h = static_cast<float>(t.main.h);
   float left = s.align == HAlign::Left ? s.x : s.align == HAlign::Right ? s.x - w : s.x - w / 2;
   float top = s.y - h / 2;
   if (s.rotation == 0) {  // whole pixels keep unrotated text crisp
     left = std::round(left);
     top = std::round(top);
   }
-  if (s.shadow != 0) {
-    Bitmap sh = text_bitmap(glyphs, *font, px, s.text, s.shadow_color);
-    blit(bm, sh, left + s.shadow, top + s.shadow, w, h, s.rotation);
-  }
+  // Drawn at their own size: blit would sample them as they are.
+  auto pm = [](const std::vector<float>& v) { return v.empty() ? nullptr : &v; };
+  if (s.shadow != 0) blit_sampled(bm, t.shadow, left + s.shadow, top + s.shadow, w, h, s.rotation, pm(t.shadow_pm));
   if (s.outline_w > 0) {
-    // The halo is the glyphs' coverage grown by the outline width, composited once.
-    Bitmap ol = grow_alpha(main, s.outline_w, s.outline);
-    float g = static_cast<float>((ol.w - main.w) / 2);
-    blit(bm, ol, left - g, top - g, w + 2 * g, h + 2 * g, s.rotation);
+    float g = static_cast<float>((t.outline.w - t.main.w) / 2);
+    blit_sampled(bm, t.outline, left - g, top - g, w + 2 * g, h + 2 * g, s.rotation, pm(t.outline_pm));
   }
-  blit(bm, main, left, top, w, h, s.rotation);
+  blit_sampled(bm, t.main, left, top, w, h, s.rotation, pm(t.main_pm));
 }
 
-void draw_emoji_shape(Bitmap& bm, const Shape& s, GlyphSource& glyphs) {
+void emoji_glyphs(ShapePictures& t, const Shape& s, GlyphSource& glyphs) {
   int px = std::max(1, static_cast<int>(std::lround(s.size)));
-  Bitmap g = glyphs.render_emoji(s.text, px);
-  if (g.empty() || g.px.size() != static_cast<std::size_t>(g.w) * g.h * 4) return;
-  float h = static_cast<float>(px);
-  float w = g.w * h / g.h;
-  blit(bm, g, s.x - w / 2, s.y - h / 2, w, h, s.rotation);
+  t.main = glyphs.render_emoji(s.text, px);
+  if (t.main.empty() || t.main.px.size() != static_cast<std::size_t>(t.main.w) * t.main.h * 4) {
+    t.main = Bitmap{};
+    return;
+  }
+  t.h = static_cast<float>(px);
+  t.w = t.main.w * t.h / t.main.h;
+}
+
+void emoji_shrunk(ShapePictures& t) {
+  if (!t.main.empty()) t.outline = shrunk(t.main, t.w, t.h);
+}
+
+void draw_emoji_shape(Bitmap& bm, const Shape& s, const ShapePictures& t) {
+  if (t.main.empty()) return;
+  const Bitmap& pic = t.outline.empty() ? t.main : t.outline;
+  blit_sampled(bm, pic, s.x - t.w / 2, s.y - t.h / 2, t.w, t.h, s.rotation, t.main_pm.empty() ? nullptr : &t.main_pm);
 }
 
 }  // namespace
@@ -552,24 +602,40 @@ Bitmap resize(const Bitmap& src, int w, int h) {
   return out;
 }
 
+namespace {
+
+// Bilinear sampling skips texels when shrinking: what a picture drawn at w×h is sampled from is
+// the picture area-averaged down to about that size first (empty: the picture itself).
+Bitmap shrunk(const Bitmap& src, float w, float h) {
+  if (src.empty() || !std::isfinite(w) || !std::isfinite(h) || !(w < src.w * 0.75f || h < src.h * 0.75f)) return {};
+  if (src.px.size() != static_cast<std::size_t>(src.w) * src.h * 4) return {};
+  int nw = std::clamp(static_cast<int>(std::lround(w)), 1, src.w);
+  int nh = std::clamp(static_cast<int>(std::lround(h)), 1, src.h);
+  return resize(src, nw, nh);
+}
+
+}  // namespace
+
 void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg) {
   if (dst.empty() || src.empty() || !usable(x, y, w, h) || !std::isfinite(rotation_deg)) return;
   if (src.px.size() != static_cast<std::size_t>(src.w) * src.h * 4) return;
+  Bitmap small = shrunk(src, w, h);
+  blit_sampled(dst, small.empty() ? src : small, x, y, w, h, rotation_deg);
+}
+
+namespace {
+
+void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg,
+                  const std::vector<float>* made) {
+  if (dst.empty() || src.empty() || !usable(x, y, w, h) || !std::isfinite(rotation_deg)) return;
+  if (src.px.size() != static_cast<std::size_t>(src.w) * src.h * 4) return;
   const Bitmap* s = &src;
-  Bitmap small;
-  // Bilinear sampling skips texels when shrinking; area-average down to about the target size first.
-  if (w < src.w * 0.75f || h < src.h * 0.75f) {
-    int nw = std::clamp(static_cast<int>(std::lround(w)), 1, src.w);
-    int nh = std::clamp(static_cast<int>(std::lround(h)), 1, src.h);
-    small = resize(src, nw, nh);
-    s = &small;
-  }
   float rot = std::fmod(rotation_deg, 360.0f);
   // Unscaled, unrotated, on whole pixels: a straight composite.
   if (rot == 0 && w == s->w && h == s->h && x == std::floor(x) && y == std::floor(y)) {
     int ox = static_cast<int>(x), oy = static_cast<int>(y);
-    int x0 = std::max(0, ox), y0 = std::max(0, oy);
-    int x1 = std::min(dst.w, ox + s->w), y1 = std::min(dst.h, oy + s->h);
+    int x0 = std::max(0, ox), y0 = std::max({0, oy, t_row0});
+    int x1 = std::min(dst.w, ox + s->w), y1 = std::min({dst.h, oy + s->h, t_row1});
     for (int yy = y0; yy < y1; ++yy)
       for (int xx = x0; xx < x1; ++xx) {
         const std::uint8_t* p = s->at(xx - ox, yy - oy);
@@ -577,7 +643,9 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       }
     return;
   }
-  std::vector<float> pm = premultiplied(*s);
+  std::vector<float> own;
+  if (!made) own = premultiplied(*s);
+  const std::vector<float>& pm = made ? *made : own;
   const int sw = s->w, sh = s->h;
   // Edges clamp when sampling; the rectangle's own edge is anti-aliased by coverage instead, so the
   // image ends exactly where it was placed.
@@ -630,15 +698,15 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
     }
 }
 
+}  // namespace
+
 // ---- sprites ---------------------------------------------------------------------------------------------
 
-Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& assets, GlyphSource* glyphs) {
-  Bitmap bm(std::clamp(sprite.w, 0, 4096), std::clamp(sprite.h, 0, 4096));
-  if (sprite.frames.empty() || bm.empty()) return bm;
-  int n = static_cast<int>(sprite.frames.size());
-  frame %= n;
-  if (frame < 0) frame += n;
-  for (const Shape& s : sprite.frames[static_cast<std::size_t>(frame)].shapes) {
+namespace {
+
+void draw_shapes(Bitmap& bm, const std::vector<Shape>& shapes, const std::vector<ShapePictures>& pics) {
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const Shape& s = shapes[i];
     switch (s.kind) {
       case Shape::Kind::Rect:
         if (s.has_fill) fill_round_rect(bm, s.x, s.y, s.w, s.h, s.radius, s.fill, s.fill2, s.gradient, s.gradient_horizontal);
@@ -659,13 +727,81 @@ Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& a
           stroke_polyline(bm, {s.x, s.y, s.x + s.w, s.y + s.h}, s.outline_w, s.outline, false);
         break;
       case Shape::Kind::Text:
-        if (glyphs) draw_text_shape(bm, s, assets, *glyphs);
+        if (!pics.empty()) draw_text_shape(bm, s, pics[i]);
         break;
       case Shape::Kind::Emoji:
-        if (glyphs) draw_emoji_shape(bm, s, *glyphs);
+        if (!pics.empty()) draw_emoji_shape(bm, s, pics[i]);
         break;
     }
   }
+}
+
+// Runs job(0..n-1) on `threads` threads, this one among them; a job's exception is rethrown here.
+void share_out(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& job) {
+  std::atomic<std::size_t> next{0};
+  std::mutex m;
+  std::exception_ptr failed;
+  auto run = [&] {
+    try {
+      for (std::size_t k; (k = next.fetch_add(1)) < n;) job(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(m);
+      if (!failed) failed = std::current_exception();
+      next = n;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads && t < n; ++t) helpers.emplace_back(run);
+  run();
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
+}
+
+// Pictures of at least this many pixels are drawn in bands of kBandRows on a few threads: a
+// whole-screen background with a title of outlined letters is what the first frame waits for.
+constexpr std::size_t kBandedPixels = 160000;
+constexpr int kBandRows = 32;
+
+}  // namespace
+
+Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& assets, GlyphSource* glyphs) {
+  Bitmap bm(std::clamp(sprite.w, 0, 4096), std::clamp(sprite.h, 0, 4096));
+  if (sprite.frames.empty() || bm.empty()) return bm;
+  int n = static_cast<int>(sprite.frames.size());
+  frame %= n;
+  if (frame < 0) frame += n;
+  const std::vector<Shape>& shapes = sprite.frames[static_cast<std::size_t>(frame)].shapes;
+  const bool banded = static_cast<std::size_t>(bm.w) * bm.h >= kBandedPixels;
+  const unsigned threads = banded ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
+  // Glyphs are asked for here, in the shapes' order; what is made of them, on the threads.
+  std::vector<ShapePictures> pics;
+  std::vector<std::size_t> made;
+  if (glyphs) {
+    pics.resize(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (shapes[i].kind == Shape::Kind::Text) text_glyphs(pics[i], shapes[i], assets, *glyphs);
+      else if (shapes[i].kind == Shape::Kind::Emoji) emoji_glyphs(pics[i], shapes[i], *glyphs);
+      else continue;
+      made.push_back(i);
+    }
+  }
+  share_out(made.size(), threads, [&](std::size_t k) {
+    const std::size_t i = made[k];
+    if (shapes[i].kind == Shape::Kind::Text) text_outline(pics[i], shapes[i]);
+    else emoji_shrunk(pics[i]);
+    if (banded) pics[i].premultiply(shapes[i]);
+  });
+  if (!banded) {
+    draw_shapes(bm, shapes, pics);
+    return bm;
+  }
+  share_out(static_cast<std::size_t>((bm.h + kBandRows - 1) / kBandRows), threads, [&](std::size_t band) {
+    struct Rows {
+      Rows(int a, int b) { t_row0 = a, t_row1 = b; }
+      ~Rows() { t_row0 = 0, t_row1 = std::numeric_limits<int>::max(); }
+    } rows(static_cast<int>(band) * kBandRows, static_cast<int>(band + 1) * kBandRows);
+    draw_shapes(bm, shapes, pics);
+  });
   return bm;
 }
 

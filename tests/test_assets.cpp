@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -634,6 +635,39 @@ TEST(Raster, RendersSpriteFramesWithTextAndEmoji) {
   EXPECT_EQ(wrapped.px, f1.px);
   eng::Bitmap bare = eng::render_sprite_frame(s, 0, db, nullptr);  // no glyphs: text skipped
   EXPECT_EQ(px(bare, 12, 20), kWhite);
+}
+
+// A whole-screen picture is drawn in bands of rows on several threads; a shorter one with the
+// same shapes is drawn whole. Their common rows must agree to the bit, for every kind of shape
+// across the bands' edges (rotated and plain text with outline and shadow, emoji, strokes).
+TEST(Raster, PictureDrawnInBandsEqualsOneDrawnWhole) {
+  eng::AssetDB db;
+  db.set_fonts_json(R"({"default": {"file": ")" + (fs::path(TEKA_SOURCE_DIR) / "CMakeLists.txt").string() +
+                        R"(", "size": 20}})",
+                    "fonts.json");
+  const std::string shapes = R"([
+      {"rect": [0, 0, 480, 800], "fill": "#4fd2ff", "fill2": "#9a63f0"},
+      {"ellipse": [20, 10, 300, 150], "fill": "#ffffff80", "outline": "#203040", "outline_w": 3},
+      {"polygon": [240, 5, 470, 90, 300, 190, 200, 60], "fill": "#ff000090", "outline": "#000000", "outline_w": 2},
+      {"line": [0, 20, 480, 170], "outline": "#00ff00c0", "outline_w": 5},
+      {"rect": [40, 25, 200, 100], "r": 18, "fill": "#ffd93b", "outline": "#ffffff", "outline_w": 4},
+      {"text": "TEKA", "at": [240, 64], "size": 40, "fill": "#ff5c8a", "outline": "#ffffff", "outline_w": 9,
+       "rotation": -7, "shadow": 2.5, "shadow_color": "#00000080"},
+      {"text": "RIA", "at": [120, 97], "fill": "#3a1d6e", "outline": "#ffffff", "outline_w": 2, "align": "left"},
+      {"emoji": "x", "at": [400, 60], "size": 72, "rotation": 12},
+      {"emoji": "y", "at": [60, 150], "size": 30}])";
+  db.add_sprites_json(R"([{"name": "screen", "w": 480, "h": 800, "shapes": )" + shapes +
+                          R"(}, {"name": "strip", "w": 480, "h": 200, "shapes": )" + shapes + "}]",
+                      "s.json");
+  BlockGlyphs glyphs;
+  eng::Bitmap screen = eng::render_sprite_frame(*db.sprite("screen"), 0, db, &glyphs);
+  eng::Bitmap strip = eng::render_sprite_frame(*db.sprite("strip"), 0, db, &glyphs);
+  ASSERT_EQ(strip.px.size(), 480u * 200 * 4);
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 480; ++x) differing += std::memcmp(screen.at(x, y), strip.at(x, y), 4) != 0;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(glyphs.fonts.size(), 2u * 3);  // each text (and its shadow) asked for once a picture, bands or not
 }
 
 // ---- synthesiser ---------------------------------------------------------------------------------------
