@@ -300,24 +300,13 @@ Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
 }
 
 Bitmap shrunk(const Bitmap& src, float w, float h);
-// `pm`: the picture premultiplied, when made already (else made here, if needed).
-void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg,
-                  const std::vector<float>* pm = nullptr);
+void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg);
 
 // A text or emoji shape's pictures, made once before its rows are drawn: the glyphs, and what
 // takes longer (a text's grown outline, an emoji shrunk to its size).
 struct ShapePictures {
   Bitmap main, shadow, outline;
   float w = 0, h = 0;  // an emoji's size on the sprite
-  // Premultiplied copies, which a rotated picture is sampled from, once for all bands.
-  std::vector<float> main_pm, shadow_pm, outline_pm;
-  void premultiply(const Shape& s) {
-    if (std::fmod(s.rotation, 360.0f) == 0) return;
-    main_pm = premultiplied(outline.empty() || s.kind == Shape::Kind::Text ? main : outline);
-    if (s.kind != Shape::Kind::Text) return;
-    if (!shadow.empty()) shadow_pm = premultiplied(shadow);
-    if (!outline.empty()) outline_pm = premultiplied(outline);
-  }
 };
 
 void text_glyphs(ShapePictures& t, const Shape& s, const AssetDB& assets, GlyphSource& glyphs) {
@@ -344,14 +333,12 @@ void draw_text_shape(Bitmap& bm, const Shape& s, const ShapePictures& t) {
     left = std::round(left);
     top = std::round(top);
   }
-  // Drawn at their own size: blit would sample them as they are.
-  auto pm = [](const std::vector<float>& v) { return v.empty() ? nullptr : &v; };
-  if (s.shadow != 0) blit_sampled(bm, t.shadow, left + s.shadow, top + s.shadow, w, h, s.rotation, pm(t.shadow_pm));
+  if (s.shadow != 0) blit(bm, t.shadow, left + s.shadow, top + s.shadow, w, h, s.rotation);
   if (s.outline_w > 0) {
     float g = static_cast<float>((t.outline.w - t.main.w) / 2);
-    blit_sampled(bm, t.outline, left - g, top - g, w + 2 * g, h + 2 * g, s.rotation, pm(t.outline_pm));
+    blit(bm, t.outline, left - g, top - g, w + 2 * g, h + 2 * g, s.rotation);
   }
-  blit_sampled(bm, t.main, left, top, w, h, s.rotation, pm(t.main_pm));
+  blit(bm, t.main, left, top, w, h, s.rotation);
 }
 
 void emoji_glyphs(ShapePictures& t, const Shape& s, GlyphSource& glyphs) {
@@ -372,7 +359,7 @@ void emoji_shrunk(ShapePictures& t) {
 void draw_emoji_shape(Bitmap& bm, const Shape& s, const ShapePictures& t) {
   if (t.main.empty()) return;
   const Bitmap& pic = t.outline.empty() ? t.main : t.outline;
-  blit_sampled(bm, pic, s.x - t.w / 2, s.y - t.h / 2, t.w, t.h, s.rotation, t.main_pm.empty() ? nullptr : &t.main_pm);
+  blit_sampled(bm, pic, s.x - t.w / 2, s.y - t.h / 2, t.w, t.h, s.rotation);
 }
 
 }  // namespace
@@ -625,8 +612,16 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
 
 namespace {
 
-void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg,
-                  const std::vector<float>* made) {
+#if defined(__SSE2__)
+// A texel as premultiplied() makes it: the colour times a = alpha / 255, and a itself.
+inline __m128 premultiplied_texel(const std::uint8_t* q) {
+  const float a = q[3] * (1.0f / 255.0f);
+  return _mm_mul_ps(_mm_set_ps(a, static_cast<float>(q[2]), static_cast<float>(q[1]), static_cast<float>(q[0])),
+                    _mm_set_ps(1.0f, a, a, a));
+}
+#endif
+
+void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg) {
   if (dst.empty() || src.empty() || !usable(x, y, w, h) || !std::isfinite(rotation_deg)) return;
   if (src.px.size() != static_cast<std::size_t>(src.w) * src.h * 4) return;
   const Bitmap* s = &src;
@@ -643,17 +638,22 @@ void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, flo
       }
     return;
   }
-  std::vector<float> own;
-  if (!made) own = premultiplied(*s);
-  const std::vector<float>& pm = made ? *made : own;
   const int sw = s->w, sh = s->h;
   // Edges clamp when sampling; the rectangle's own edge is anti-aliased by coverage instead, so the
-  // image ends exactly where it was placed.
+  // image ends exactly where it was placed. Texels are premultiplied as they are read (a copy
+  // premultiplied ahead would be read again by every band of rows the picture crosses).
+#if defined(__SSE2__)
+  auto texel = [&](int ix, int iy) -> const std::uint8_t* {
+    return s->at(std::clamp(ix, 0, sw - 1), std::clamp(iy, 0, sh - 1));
+  };
+#else
+  std::vector<float> pm = premultiplied(*s);
   auto texel = [&](int ix, int iy) -> const float* {
     ix = std::clamp(ix, 0, sw - 1);
     iy = std::clamp(iy, 0, sh - 1);
     return &pm[(static_cast<std::size_t>(iy) * sw + ix) * 4];
   };
+#endif
   // Counter-clockwise on screen for positive angles (y points down).
   float th = rot * kPi / 180.0f, cs = std::cos(th), sn = std::sin(th);
   float cx = x + w / 2, cy = y + h / 2;
@@ -670,17 +670,17 @@ void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, flo
       float fu = floor_f(u), fv = floor_f(v);
       int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
       float au = u - fu, av = v - fv;
-      const float* t00 = texel(iu, iv);
-      const float* t10 = texel(iu + 1, iv);
-      const float* t01 = texel(iu, iv + 1);
-      const float* t11 = texel(iu + 1, iv + 1);
+      const auto* t00 = texel(iu, iv);
+      const auto* t10 = texel(iu + 1, iv);
+      const auto* t01 = texel(iu, iv + 1);
+      const auto* t11 = texel(iu + 1, iv + 1);
       if (t00[3] == 0 && t10[3] == 0 && t01[3] == 0 && t11[3] == 0) continue;  // clear: nothing to add
       float px[4];
 #if defined(__SSE2__)
       // The four channels at once, each worked out as the plain loop below would.
-      const __m128 a00 = _mm_loadu_ps(t00), a01 = _mm_loadu_ps(t01), vau = _mm_set1_ps(au);
-      const __m128 top = _mm_add_ps(a00, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(t10), a00), vau));
-      const __m128 bot = _mm_add_ps(a01, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(t11), a01), vau));
+      const __m128 a00 = premultiplied_texel(t00), a01 = premultiplied_texel(t01), vau = _mm_set1_ps(au);
+      const __m128 top = _mm_add_ps(a00, _mm_mul_ps(_mm_sub_ps(premultiplied_texel(t10), a00), vau));
+      const __m128 bot = _mm_add_ps(a01, _mm_mul_ps(_mm_sub_ps(premultiplied_texel(t11), a01), vau));
       const __m128 p = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bot, top), _mm_set1_ps(av)));
       const float pa = _mm_cvtss_f32(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
       if (pa <= 1e-4f) continue;
@@ -789,7 +789,6 @@ Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& a
     const std::size_t i = made[k];
     if (shapes[i].kind == Shape::Kind::Text) text_outline(pics[i], shapes[i]);
     else emoji_shrunk(pics[i]);
-    if (banded) pics[i].premultiply(shapes[i]);
   });
   if (!banded) {
     draw_shapes(bm, shapes, pics);
