@@ -130,6 +130,9 @@ void Game::start() {
     auto at = std::find(order.begin(), order.end(), assets_.rooms()[static_cast<std::size_t>(ix)].name);
     for (int k = 0; k < 2 && at != order.end() && ++at != order.end(); ++k)
       if (const RoomDesc* r = assets_.room(*at)) after_first_frame_.push_back(r);
+    // The first frame waits for the first room's pictures, and nothing else runs yet.
+    set_picture_threads(4);
+    picture_threads_until_shown_ = true;
   }
   enter_room(ix);
 }

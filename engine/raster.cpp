@@ -757,12 +757,15 @@ void share_out(std::size_t n, unsigned threads, const std::function<void(std::si
   if (failed) std::rethrow_exception(failed);
 }
 
-// Pictures of at least this many pixels are drawn in bands of kBandRows on a few threads: a
-// whole-screen background with a title of outlined letters is what the first frame waits for.
+// Pictures of at least this many pixels may be drawn in bands of kBandRows on a few threads (see
+// set_picture_threads).
 constexpr std::size_t kBandedPixels = 160000;
 constexpr int kBandRows = 32;
+std::atomic<unsigned> g_picture_threads{1};
 
 }  // namespace
+
+void set_picture_threads(unsigned n) { g_picture_threads = std::clamp(n, 1u, 8u); }
 
 Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& assets, GlyphSource* glyphs) {
   Bitmap bm(std::clamp(sprite.w, 0, 4096), std::clamp(sprite.h, 0, 4096));
@@ -771,8 +774,10 @@ Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& a
   frame %= n;
   if (frame < 0) frame += n;
   const std::vector<Shape>& shapes = sprite.frames[static_cast<std::size_t>(frame)].shapes;
-  const bool banded = static_cast<std::size_t>(bm.w) * bm.h >= kBandedPixels;
-  const unsigned threads = banded ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
+  const unsigned threads = static_cast<std::size_t>(bm.w) * bm.h >= kBandedPixels
+                               ? std::min(g_picture_threads.load(), std::max(std::thread::hardware_concurrency(), 1u))
+                               : 1u;
+  const bool banded = threads > 1;
   // Glyphs are asked for here, in the shapes' order; what is made of them, on the threads.
   std::vector<ShapePictures> pics;
   std::vector<std::size_t> made;

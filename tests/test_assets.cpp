@@ -637,8 +637,8 @@ TEST(Raster, RendersSpriteFramesWithTextAndEmoji) {
   EXPECT_EQ(px(bare, 12, 20), kWhite);
 }
 
-// A whole-screen picture is drawn in bands of rows on several threads; a shorter one with the
-// same shapes is drawn whole. Their common rows must agree to the bit, for every kind of shape
+// A whole-screen picture drawn in bands of rows on several threads, and a shorter one with the
+// same shapes drawn whole. Their common rows must agree to the bit, for every kind of shape
 // across the bands' edges (rotated and plain text with outline and shadow, emoji, strokes).
 TEST(Raster, PictureDrawnInBandsEqualsOneDrawnWhole) {
   eng::AssetDB db;
@@ -660,7 +660,9 @@ TEST(Raster, PictureDrawnInBandsEqualsOneDrawnWhole) {
                           R"(}, {"name": "strip", "w": 480, "h": 200, "shapes": )" + shapes + "}]",
                       "s.json");
   BlockGlyphs glyphs;
+  eng::set_picture_threads(4);
   eng::Bitmap screen = eng::render_sprite_frame(*db.sprite("screen"), 0, db, &glyphs);
+  eng::set_picture_threads(1);
   eng::Bitmap strip = eng::render_sprite_frame(*db.sprite("strip"), 0, db, &glyphs);
   ASSERT_EQ(strip.px.size(), 480u * 200 * 4);
   int differing = 0;
