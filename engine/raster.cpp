@@ -704,7 +704,24 @@ void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, flo
 
 namespace {
 
-void draw_shapes(Bitmap& bm, const std::vector<Shape>& shapes, const std::vector<ShapePictures>& pics) {
+// Text and emoji come from `pics` when made ahead, else are made on the spot from `glyphs`, one
+// shape at a time (the font renderer is shared with the game's own text, which waits while a
+// picture drawn ahead holds it).
+void draw_shapes(Bitmap& bm, const std::vector<Shape>& shapes, const std::vector<ShapePictures>* pics,
+                 const AssetDB& assets, GlyphSource* glyphs) {
+  ShapePictures here;
+  auto made = [&](std::size_t i) -> const ShapePictures& {
+    if (pics) return (*pics)[i];
+    here = ShapePictures{};
+    if (shapes[i].kind == Shape::Kind::Text) {
+      text_glyphs(here, shapes[i], assets, *glyphs);
+      text_outline(here, shapes[i]);
+    } else {
+      emoji_glyphs(here, shapes[i], *glyphs);
+      emoji_shrunk(here);
+    }
+    return here;
+  };
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const Shape& s = shapes[i];
     switch (s.kind) {
@@ -727,10 +744,10 @@ void draw_shapes(Bitmap& bm, const std::vector<Shape>& shapes, const std::vector
           stroke_polyline(bm, {s.x, s.y, s.x + s.w, s.y + s.h}, s.outline_w, s.outline, false);
         break;
       case Shape::Kind::Text:
-        if (!pics.empty()) draw_text_shape(bm, s, pics[i]);
+        if (glyphs) draw_text_shape(bm, s, made(i));
         break;
       case Shape::Kind::Emoji:
-        if (!pics.empty()) draw_emoji_shape(bm, s, pics[i]);
+        if (glyphs) draw_emoji_shape(bm, s, made(i));
         break;
     }
   }
@@ -777,7 +794,10 @@ Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& a
   const unsigned threads = static_cast<std::size_t>(bm.w) * bm.h >= kBandedPixels
                                ? std::min(g_picture_threads.load(), std::max(std::thread::hardware_concurrency(), 1u))
                                : 1u;
-  const bool banded = threads > 1;
+  if (threads == 1) {
+    draw_shapes(bm, shapes, nullptr, assets, glyphs);
+    return bm;
+  }
   // Glyphs are asked for here, in the shapes' order; what is made of them, on the threads.
   std::vector<ShapePictures> pics;
   std::vector<std::size_t> made;
@@ -795,16 +815,12 @@ Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& a
     if (shapes[i].kind == Shape::Kind::Text) text_outline(pics[i], shapes[i]);
     else emoji_shrunk(pics[i]);
   });
-  if (!banded) {
-    draw_shapes(bm, shapes, pics);
-    return bm;
-  }
   share_out(static_cast<std::size_t>((bm.h + kBandRows - 1) / kBandRows), threads, [&](std::size_t band) {
     struct Rows {
       Rows(int a, int b) { t_row0 = a, t_row1 = b; }
       ~Rows() { t_row0 = 0, t_row1 = std::numeric_limits<int>::max(); }
     } rows(static_cast<int>(band) * kBandRows, static_cast<int>(band + 1) * kBandRows);
-    draw_shapes(bm, shapes, pics);
+    draw_shapes(bm, shapes, &pics, assets, glyphs);
   });
   return bm;
 }
