@@ -289,12 +289,10 @@ int run_program(int argc, char** argv) {
   std::unique_ptr<eng::Game> game;
   try {
     const std::filesystem::path assets = o.assets_dir.empty() ? default_assets_dir() : std::filesystem::path(o.assets_dir);
-    load_runtime(rt, assets);
     eng::BackendOptions bo;
     bo.headless = o.headless;
     bo.icon = (assets / "icon.png").string();
-    backend = eng::make_backend(bo);
-    backend->init_assets(rt.assets);
+    backend = load_and_open(rt, assets, bo);
     eng::GameOptions go;
     go.save_dir = save;
     go.headless = o.headless;

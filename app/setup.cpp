@@ -4,7 +4,11 @@
 
 #include <unistd.h>
 
+#include <exception>
+#include <future>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "engine/asset_needs.hpp"
 
@@ -50,6 +54,28 @@ std::filesystem::path find_dir(const char* name) {
   return std::filesystem::path(TEKA_SOURCE_DIR) / name;
 }
 
+// What reading the level tables met: whether their folder is there, and each loader's fault (or
+// none) in the order of kTableLoaders.
+struct TableReads {
+  bool folder = false;
+  std::vector<std::exception_ptr> failed;
+};
+
+// Every loader of level tables, in the order they run; a game's tables named with its play room
+// are needed only when that room exists (another asset tree may leave the game out).
+struct TableLoader {
+  void (*load)(const std::filesystem::path& content);
+  const char* room;
+};
+const TableLoader kTableLoaders[] = {
+    {load_typed_content, nullptr},   {load_crossword_content, nullptr},     {load_flappy_content, "room45"},
+    {susun::load_content, nullptr},  {load_survey_content, "r_kinrow"},     {choice::load_choice_content, nullptr},
+    {duel::load_content, duel::kPlayRoom}, {typing::load_content, nullptr},
+};
+
+TableReads read_level_tables(const std::filesystem::path& content);
+void check_level_tables(const eng::AssetDB& assets, const std::filesystem::path& content, const TableReads& read);
+
 }  // namespace
 
 std::filesystem::path default_assets_dir() { return find_dir("assets"); }
@@ -74,6 +100,13 @@ void register_objects(eng::ObjectRegistry& reg) {
 
 void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
   register_objects(rt.objects);
+  // The level tables live beside the assets; another tree's tables would not match these rooms.
+  std::filesystem::path assets = std::filesystem::absolute(assets_dir).lexically_normal();
+  if (!assets.has_filename()) assets = assets.parent_path();  // "assets/"
+  const std::filesystem::path content = assets.parent_path() / "content";
+  // They are read while the assets are, and judged after them: a fault in the assets is the one
+  // reported first.
+  std::future<TableReads> tables = std::async(std::launch::async, [content] { return read_level_tables(content); });
   rt.assets.load(assets_dir);
   for (const auto& room : rt.assets.rooms()) {
     for (const auto& in : room.instances)
@@ -106,28 +139,59 @@ void load_runtime(Runtime& rt, const std::filesystem::path& assets_dir) {
                           (sprite ? "no sprite file describes" : sound ? "no sound file describes" : "names no font"));
   }
   // Every game whose play room exists needs its level table.
-  // The level tables live beside the assets; another tree's tables would not match these rooms.
-  std::filesystem::path assets = std::filesystem::absolute(assets_dir).lexically_normal();
-  if (!assets.has_filename()) assets = assets.parent_path();  // "assets/"
-  std::filesystem::path content = assets.parent_path() / "content";
-  load_level_tables(rt.assets, content);
+  check_level_tables(rt.assets, content, tables.get());
+}
+
+std::unique_ptr<eng::Backend> load_and_open(Runtime& rt, const std::filesystem::path& assets_dir,
+                                            const eng::BackendOptions& bo) {
+  std::unique_ptr<eng::Backend> backend;
+  if (bo.headless) {
+    load_runtime(rt, assets_dir);
+    backend = eng::make_backend(bo);
+  } else {
+    std::future<void> loaded = std::async(std::launch::async, [&] { load_runtime(rt, assets_dir); });
+    std::optional<eng::DisplayLink> display;
+    display.emplace();  // here: the window is made on this thread
+    loaded.get();
+    backend = eng::make_backend(bo);
+  }
+  backend->init_assets(rt.assets);
+  return backend;
 }
 
 void load_level_tables(const eng::AssetDB& assets, const std::filesystem::path& content) {
+  check_level_tables(assets, content, read_level_tables(content));
+}
+
+namespace {
+
+TableReads read_level_tables(const std::filesystem::path& content) {
+  TableReads r;
   std::error_code ec;
-  if (!std::filesystem::is_directory(content, ec))
+  r.folder = std::filesystem::is_directory(content, ec);
+  if (!r.folder) return r;
+  for (const TableLoader& l : kTableLoaders) {
+    try {
+      l.load(content);
+      r.failed.emplace_back();
+    } catch (...) {
+      r.failed.push_back(std::current_exception());
+    }
+  }
+  return r;
+}
+
+void check_level_tables(const eng::AssetDB& assets, const std::filesystem::path& content, const TableReads& read) {
+  if (!read.folder)
     throw eng::AssetError(content.string() + ": missing: the folder of level tables beside the assets");
-  try {
-    load_typed_content(content);
-    load_crossword_content(content);
-    if (assets.room("room45")) load_flappy_content(content);
-    susun::load_content(content);
-    if (assets.room("r_kinrow")) load_survey_content(content);
-    choice::load_choice_content(content);
-    if (assets.room(duel::kPlayRoom)) duel::load_content(content);
-    typing::load_content(content);
-  } catch (const ContentError& e) {
-    throw eng::AssetError(e.what());
+  // In the order they were read, as far as the rooms at hand need them.
+  for (std::size_t i = 0; i < read.failed.size(); ++i) {
+    if (!read.failed[i] || (kTableLoaders[i].room && !assets.room(kTableLoaders[i].room))) continue;
+    try {
+      std::rethrow_exception(read.failed[i]);
+    } catch (const ContentError& e) {
+      throw eng::AssetError(e.what());
+    }
   }
   // Every game with a play room needs its level tables, each with a row for every level.
   for (const GameRow& game : games()) {
@@ -145,6 +209,8 @@ void load_level_tables(const eng::AssetDB& assets, const std::filesystem::path& 
     }
   }
 }
+
+}  // namespace
 
 void reset_globals() {
   shell::reset_globals();

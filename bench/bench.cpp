@@ -17,6 +17,7 @@
 #include "engine/backend.hpp"
 #include "engine/game.hpp"
 #include "engine/ini.hpp"
+#include "engine/raster.hpp"
 #include "engine/raster_scale.hpp"
 #include "shell/state.hpp"
 
@@ -354,6 +355,30 @@ void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LaunchToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What launch reads before the window: every asset, checked against the code, and every level
+// table.
+void BM_LoadAssetsAndContent(benchmark::State& state) {
+  for (auto _ : state) {
+    teka::Runtime rt;
+    teka::load_runtime(rt, teka::default_assets_dir());
+    benchmark::DoNotOptimize(rt.assets.sprites().size());
+  }
+}
+BENCHMARK(BM_LoadAssetsAndContent)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The first room's background drawn into its picture, as the first frame waits for it.
+void BM_DrawStartBackground(benchmark::State& state) {
+  auto& w = world();
+  const eng::RoomDesc* room = w.rt.assets.room(w.rt.assets.room_order().front());
+  const eng::SpriteDesc* bg = room ? w.rt.assets.sprite(room->background.sprite) : nullptr;
+  if (!bg) {
+    state.SkipWithError("the first room has no background sprite");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(eng::render_sprite_frame(*bg, 0, w.rt.assets, w.backend.get()).px.data());
+}
+BENCHMARK(BM_DrawStartBackground)->Unit(benchmark::kMillisecond);
 
 // Headless frames, not rasterised: the speed tests and the monkey run get.
 void BM_HeadlessMenuFrame(benchmark::State& state) {

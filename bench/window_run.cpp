@@ -286,14 +286,11 @@ int window_run_main(int argc, char** argv) {
     teka::Runtime rt;
     bool trace = getenv("TEKA_BENCH_TRACE");
     if (trace) std::fprintf(stderr, "main %.1f\n", now_ms() - launched);
-    teka::load_runtime(rt, teka::default_assets_dir());
-    if (trace) std::fprintf(stderr, "loaded %.1f\n", now_ms() - launched);
     eng::BackendOptions bo;
     bo.headless = false;
-    auto backend = eng::make_backend(bo);
-    if (trace) std::fprintf(stderr, "window %.1f\n", now_ms() - launched);
-    backend->init_assets(rt.assets);
-    if (trace) std::fprintf(stderr, "fonts %.1f\n", now_ms() - launched);
+    bo.icon = (teka::default_assets_dir() / "icon.png").string();
+    auto backend = teka::load_and_open(rt, teka::default_assets_dir(), bo);
+    if (trace) std::fprintf(stderr, "loaded, window open %.1f\n", now_ms() - launched);
     teka::reset_globals();
     eng::GameOptions go;
     go.save_dir = save;

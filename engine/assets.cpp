@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <future>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -685,40 +685,61 @@ void AssetDB::load(const std::filesystem::path& assets_dir) {
   dir_ = assets_dir;
   std::error_code ec;
   if (!std::filesystem::is_directory(assets_dir, ec)) throw AssetError(assets_dir.string() + ": assets folder not found");
-  // Sprite descriptions are most of the text: each file is parsed on a thread of its own, and
-  // taken in file order, so the first fault reported is the one a reading in order meets.
-  // A few at a time: a parsed document takes many times the memory of its text.
-  // (A mutex and condition variable, not std::counting_semaphore: this libstdc++'s can miss a
-  // release and leave a parse waiting for ever.)
-  struct Slots {
-    std::mutex m;
-    std::condition_variable cv;
-    int free = 4;
-  } slots;
-  std::vector<std::future<std::vector<SpriteDesc>>> parsed;
-  for (const auto& p : json_files(assets_dir / "sprites"))
-    parsed.push_back(std::async(std::launch::async, [p, &slots] {
-      {
-        std::unique_lock<std::mutex> lock(slots.m);
-        slots.cv.wait(lock, [&] { return slots.free > 0; });
-        --slots.free;
+  // Sprite descriptions are most of the text: the files are parsed on a few threads, the largest
+  // first (one file takes a quarter of the whole), and taken in file order, so the first fault
+  // reported is the one a reading in order meets. A few at a time: a parsed document takes many
+  // times the memory of its text.
+  const auto files = json_files(assets_dir / "sprites");
+  std::vector<std::size_t> by_size(files.size());
+  std::vector<std::uintmax_t> sizes(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    by_size[i] = i;
+    sizes[i] = std::filesystem::file_size(files[i], ec);
+    if (ec) sizes[i] = 0;
+  }
+  std::stable_sort(by_size.begin(), by_size.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  std::vector<std::vector<SpriteDesc>> parsed(files.size());
+  std::vector<std::exception_ptr> failed(files.size());
+  std::atomic<std::size_t> next{0};
+  auto parse_next = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < files.size();) {
+      const std::size_t i = by_size[k];
+      try {
+        parsed[i] = parse_sprite_file(read_file(files[i]), files[i].string());
+      } catch (...) {
+        failed[i] = std::current_exception();
       }
-      struct Release {
-        Slots& s;
-        ~Release() {
-          {
-            std::lock_guard<std::mutex> lock(s.m);
-            ++s.free;
-          }
-          s.cv.notify_one();
-        }
-      } release{slots};
-      return parse_sprite_file(read_file(p), p.string());
-    }));
-  auto files = json_files(assets_dir / "sprites");
-  for (std::size_t i = 0; i < parsed.size(); ++i) add_sprites(parsed[i].get(), files[i].string());
-  for (const auto& p : json_files(assets_dir / "sounds")) add_sounds_json(read_file(p), p.string());
-  for (const auto& p : json_files(assets_dir / "rooms")) add_room_json(read_file(p), p.string());
+    }
+  };
+  std::vector<std::thread> pool;
+  struct Join {
+    std::vector<std::thread>& threads;
+    ~Join() {
+      for (std::thread& t : threads) t.join();
+    }
+  } join{pool};
+  for (std::size_t t = 0; t < std::min<std::size_t>(4, files.size()); ++t) pool.emplace_back(parse_next);
+  // Meanwhile the sounds and rooms, which are checked only against their own kind; a fault among
+  // them is reported after any the sprites hold, as a reading in order meets it.
+  AssetDB rest;
+  std::exception_ptr rest_failed;
+  try {
+    for (const auto& p : json_files(assets_dir / "sounds")) rest.add_sounds_json(read_file(p), p.string());
+    for (const auto& p : json_files(assets_dir / "rooms")) rest.add_room_json(read_file(p), p.string());
+  } catch (...) {
+    rest_failed = std::current_exception();
+  }
+  for (std::thread& t : pool) t.join();
+  pool.clear();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (failed[i]) std::rethrow_exception(failed[i]);
+    add_sprites(std::move(parsed[i]), files[i].string());
+  }
+  if (rest_failed) std::rethrow_exception(rest_failed);
+  sounds_ = std::move(rest.sounds_);
+  sound_ix_ = std::move(rest.sound_ix_);
+  rooms_ = std::move(rest.rooms_);
+  room_ix_ = std::move(rest.room_ix_);
   auto fonts = assets_dir / "fonts.json";
   auto order = assets_dir / "room_order.json";
   if (!std::filesystem::exists(fonts, ec)) throw AssetError(fonts.string() + ": missing file");

@@ -115,4 +115,19 @@ struct BackendOptions {
 // Defined in engine/backend/.
 std::unique_ptr<Backend> make_backend(const BackendOptions& opts);
 
+// The display a window opens on, connected before the window is made: the slow part of a
+// window's start (the display's keyboard and input method) done while the caller loads, nothing
+// shown yet. Made on the thread that will make the window. A failure is not reported here:
+// making the window meets it again and says why.
+class DisplayLink {
+ public:
+  DisplayLink();
+  ~DisplayLink();
+  DisplayLink(const DisplayLink&) = delete;
+  DisplayLink& operator=(const DisplayLink&) = delete;
+
+ private:
+  bool held_ = false;
+};
+
 }  // namespace eng

@@ -183,6 +183,14 @@ void Game::draw_frame(bool hold) {
     screen_current_ = !backend_.headless() || rasterise_;
   }
   if (!opts_.headless) sprite_images_.collect(std::chrono::milliseconds(4));
+  if (!hold && picture_threads_until_shown_) {
+    set_picture_threads(1);
+    picture_threads_until_shown_ = false;
+  }
+  if (!hold && !after_first_frame_.empty()) {
+    for (const RoomDesc* r : after_first_frame_) sprite_images_.prepare(objects_, *r, false);
+    after_first_frame_.clear();
+  }
 }
 
 }  // namespace eng

@@ -124,11 +124,15 @@ void Game::start() {
   // beforehand, then each room's next ones while it runs.
   if (!opts_.headless) {
     sprite_images_.prepare(objects_, assets_.rooms()[static_cast<std::size_t>(ix)], true);
-    // The start-up rooms pass quickly: the two after the first are on their way at once.
+    // The start-up rooms pass quickly: the two after the first are on their way once the first
+    // frame is shown (drawn beside it, they would hold it up).
     const auto& order = assets_.room_order();
     auto at = std::find(order.begin(), order.end(), assets_.rooms()[static_cast<std::size_t>(ix)].name);
     for (int k = 0; k < 2 && at != order.end() && ++at != order.end(); ++k)
-      if (const RoomDesc* r = assets_.room(*at)) sprite_images_.prepare(objects_, *r, false);
+      if (const RoomDesc* r = assets_.room(*at)) after_first_frame_.push_back(r);
+    // The first frame waits for the first room's pictures, and nothing else runs yet.
+    set_picture_threads(4);
+    picture_threads_until_shown_ = true;
   }
   enter_room(ix);
 }
@@ -162,7 +166,11 @@ void Game::enter_room(int ix) {
     const auto& order = assets_.room_order();
     auto at = std::find(order.begin(), order.end(), room_->name);
     if (at != order.end() && at + 1 != order.end())
-      if (const RoomDesc* next = assets_.room(*(at + 1))) sprite_images_.prepare(objects_, *next, false);
+      if (const RoomDesc* next = assets_.room(*(at + 1))) {
+        if (after_first_frame_.empty()) sprite_images_.prepare(objects_, *next, false);
+        else if (std::find(after_first_frame_.begin(), after_first_frame_.end(), next) == after_first_frame_.end())
+          after_first_frame_.push_back(next);
+      }
   }
   for (const auto& d : room_->instances) instance_create(d.x, d.y, d.object);
   if (!room_->code.empty())

@@ -471,6 +471,8 @@ class Game {
   bool pending_restart_ = false;
   bool ended_ = false;
   bool started_ = false;
+  std::vector<const RoomDesc*> after_first_frame_;  // rooms whose pictures are drawn once it is shown
+  bool picture_threads_until_shown_ = false;
   std::int64_t frame_ = 0;
   double delta_ = 1.0 / 30, time_ = 0;
   std::chrono::steady_clock::time_point last_frame_at_{};

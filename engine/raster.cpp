@@ -4,7 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <functional>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Shapes are drawn by coverage: each pixel gets the fraction of its area inside the shape (analytic
 // distance for rects and ellipses, exact horizontal spans on 8 sub-scanlines for polygons) and is
@@ -17,6 +27,14 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+// std::floor by way of truncation, which this target does without a library call (the sign of
+// a zero aside, the same value).
+inline float floor_f(float v) {
+  if (!(std::fabs(v) < 2.0e9f)) return std::floor(v);
+  float t = static_cast<float>(static_cast<int>(v));
+  return t > v ? t - 1.0f : t;
+}
 
 // Source-over of a straight-alpha colour (0..255 channels) with opacity `a` (0..1) onto a pixel.
 inline void blend(std::uint8_t* d, float r, float g, float b, float a) {
@@ -95,11 +113,15 @@ struct Box {
   bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
+// The rows this thread draws: a large picture is drawn in bands of rows on several threads at
+// once. Every pixel is worked out from its own place alone, so a band holds what the whole would.
+thread_local int t_row0 = 0, t_row1 = std::numeric_limits<int>::max();
+
 Box clip_box(const Bitmap& bm, float x0, float y0, float x1, float y1) {
   auto lo = [](float v, int max) { return std::clamp(static_cast<int>(std::floor(v)), 0, max); };
   auto hi = [](float v, int max) { return std::clamp(static_cast<int>(std::ceil(v)), 0, max); };
   if (!(x0 == x0) || !(y0 == y0) || !(x1 == x1) || !(y1 == y1)) return {0, 0, 0, 0};
-  return {lo(x0, bm.w), lo(y0, bm.h), hi(x1, bm.w), hi(y1, bm.h)};
+  return {lo(x0, bm.w), std::max(lo(y0, bm.h), t_row0), hi(x1, bm.w), std::min(hi(y1, bm.h), t_row1)};
 }
 
 // Calls cov(px, py) at each pixel centre of the box and composites the paint with that coverage.
@@ -226,16 +248,23 @@ Bitmap text_bitmap(GlyphSource& glyphs, const FontDesc& font, int px, const std:
 Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
   int g = std::max(1, static_cast<int>(std::ceil(r)));
   Bitmap out(src.w + 2 * g, src.h + 2 * g);
-  struct Off {
-    int d;
-    float wgt;
+  // The disc's weights row by row, each row the run of columns it reaches (weights fall off
+  // from the middle), so a pixel's reach is taken a row at a time in vector code.
+  struct Run {
+    int d;      // from the pixel to the run's first cell
+    int first;  // into wgt
+    int n;
   };
-  std::vector<Off> offs;
-  for (int dy = -g; dy <= g; ++dy)
-    for (int dx = -g; dx <= g; ++dx) {
-      float wgt = clamp01(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)));
-      if (wgt > 0) offs.push_back({dy * out.w + dx, wgt});
-    }
+  std::vector<Run> runs;
+  std::vector<float> wgt;
+  for (int dy = -g; dy <= g; ++dy) {
+    int lo = 1, hi = -1;
+    for (int dx = -g; dx <= g; ++dx)
+      if (clamp01(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy))) > 0) lo = std::min(lo, dx), hi = dx;
+    if (hi < lo) continue;
+    runs.push_back({dy * out.w + lo, static_cast<int>(wgt.size()), hi - lo + 1});
+    for (int dx = lo; dx <= hi; ++dx) wgt.push_back(clamp01(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy))));
+  }
   std::vector<float> a(static_cast<std::size_t>(out.w) * out.h, 0.0f);
   // A solid pixel whose eight neighbours are solid too adds nothing: wherever it reaches, one of
   // them is nearer, and (from 1.5 pixels of growth on) covers the pixel itself in full as well.
@@ -250,9 +279,13 @@ Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
           solid(x, y + 1) && solid(x + 1, y + 1))
         continue;
       float* centre = &a[static_cast<std::size_t>(y + g) * out.w + (x + g)];
-      for (const Off& o : offs) {
-        float v = sa * o.wgt;
-        if (centre[o.d] < v) centre[o.d] = v;
+      for (const Run& run : runs) {
+        float* d = centre + run.d;
+        const float* w = wgt.data() + run.first;
+        for (int k = 0; k < run.n; ++k) {
+          float v = sa * w[k];
+          d[k] = d[k] < v ? v : d[k];
+        }
       }
     }
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -260,45 +293,73 @@ Bitmap grow_alpha(const Bitmap& src, float r, Color c) {
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
-    p[3] = static_cast<std::uint8_t>(std::lround(a[i] * c.a));
+    // lround, exactly: a float plus a half is exact in double, and truncation floors a positive.
+    p[3] = static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(a[i] * c.a) + 0.5));
   }
   return out;
 }
 
-void draw_text_shape(Bitmap& bm, const Shape& s, const AssetDB& assets, GlyphSource& glyphs) {
+Bitmap shrunk(const Bitmap& src, float w, float h);
+void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg);
+
+// A text or emoji shape's pictures, made once before its rows are drawn: the glyphs, and what
+// takes longer (a text's grown outline, an emoji shrunk to its size).
+struct ShapePictures {
+  Bitmap main, shadow, outline;
+  float w = 0, h = 0;  // an emoji's size on the sprite
+};
+
+void text_glyphs(ShapePictures& t, const Shape& s, const AssetDB& assets, GlyphSource& glyphs) {
   if (s.text.empty()) return;
   const FontDesc* font = font_for(assets, s.font);
   if (!font) return;
   int px = s.size > 0 ? std::max(1, static_cast<int>(std::lround(s.size))) : 0;
-  Bitmap main = text_bitmap(glyphs, *font, px, s.text, s.fill);
-  if (main.empty()) return;
-  float w = static_cast<float>(main.w), h = static_cast<float>(main.h);
+  t.main = text_bitmap(glyphs, *font, px, s.text, s.fill);
+  if (t.main.empty()) return;
+  if (s.shadow != 0) t.shadow = text_bitmap(glyphs, *font, px, s.text, s.shadow_color);
+}
+
+void text_outline(ShapePictures& t, const Shape& s) {
+  // The halo is the glyphs' coverage grown by the outline width, composited once.
+  if (!t.main.empty() && s.outline_w > 0) t.outline = grow_alpha(t.main, s.outline_w, s.outline);
+}
+
+void draw_text_shape(Bitmap& bm, const Shape& s, const ShapePictures& t) {
+  if (t.main.empty()) return;
+  float w = static_cast<float>(t.main.w), h = static_cast<float>(t.main.h);
   float left = s.align == HAlign::Left ? s.x : s.align == HAlign::Right ? s.x - w : s.x - w / 2;
   float top = s.y - h / 2;
   if (s.rotation == 0) {  // whole pixels keep unrotated text crisp
     left = std::round(left);
     top = std::round(top);
   }
-  if (s.shadow != 0) {
-    Bitmap sh = text_bitmap(glyphs, *font, px, s.text, s.shadow_color);
-    blit(bm, sh, left + s.shadow, top + s.shadow, w, h, s.rotation);
-  }
+  if (s.shadow != 0) blit(bm, t.shadow, left + s.shadow, top + s.shadow, w, h, s.rotation);
   if (s.outline_w > 0) {
-    // The halo is the glyphs' coverage grown by the outline width, composited once.
-    Bitmap ol = grow_alpha(main, s.outline_w, s.outline);
-    float g = static_cast<float>((ol.w - main.w) / 2);
-    blit(bm, ol, left - g, top - g, w + 2 * g, h + 2 * g, s.rotation);
+    float g = static_cast<float>((t.outline.w - t.main.w) / 2);
+    blit(bm, t.outline, left - g, top - g, w + 2 * g, h + 2 * g, s.rotation);
   }
-  blit(bm, main, left, top, w, h, s.rotation);
+  blit(bm, t.main, left, top, w, h, s.rotation);
 }
 
-void draw_emoji_shape(Bitmap& bm, const Shape& s, GlyphSource& glyphs) {
+void emoji_glyphs(ShapePictures& t, const Shape& s, GlyphSource& glyphs) {
   int px = std::max(1, static_cast<int>(std::lround(s.size)));
-  Bitmap g = glyphs.render_emoji(s.text, px);
-  if (g.empty() || g.px.size() != static_cast<std::size_t>(g.w) * g.h * 4) return;
-  float h = static_cast<float>(px);
-  float w = g.w * h / g.h;
-  blit(bm, g, s.x - w / 2, s.y - h / 2, w, h, s.rotation);
+  t.main = glyphs.render_emoji(s.text, px);
+  if (t.main.empty() || t.main.px.size() != static_cast<std::size_t>(t.main.w) * t.main.h * 4) {
+    t.main = Bitmap{};
+    return;
+  }
+  t.h = static_cast<float>(px);
+  t.w = t.main.w * t.h / t.main.h;
+}
+
+void emoji_shrunk(ShapePictures& t) {
+  if (!t.main.empty()) t.outline = shrunk(t.main, t.w, t.h);
+}
+
+void draw_emoji_shape(Bitmap& bm, const Shape& s, const ShapePictures& t) {
+  if (t.main.empty()) return;
+  const Bitmap& pic = t.outline.empty() ? t.main : t.outline;
+  blit_sampled(bm, pic, s.x - t.w / 2, s.y - t.h / 2, t.w, t.h, s.rotation);
 }
 
 }  // namespace
@@ -528,24 +589,48 @@ Bitmap resize(const Bitmap& src, int w, int h) {
   return out;
 }
 
+namespace {
+
+// Bilinear sampling skips texels when shrinking: what a picture drawn at w×h is sampled from is
+// the picture area-averaged down to about that size first (empty: the picture itself).
+Bitmap shrunk(const Bitmap& src, float w, float h) {
+  if (src.empty() || !std::isfinite(w) || !std::isfinite(h) || !(w < src.w * 0.75f || h < src.h * 0.75f)) return {};
+  if (src.px.size() != static_cast<std::size_t>(src.w) * src.h * 4) return {};
+  int nw = std::clamp(static_cast<int>(std::lround(w)), 1, src.w);
+  int nh = std::clamp(static_cast<int>(std::lround(h)), 1, src.h);
+  return resize(src, nw, nh);
+}
+
+}  // namespace
+
 void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg) {
   if (dst.empty() || src.empty() || !usable(x, y, w, h) || !std::isfinite(rotation_deg)) return;
   if (src.px.size() != static_cast<std::size_t>(src.w) * src.h * 4) return;
+  Bitmap small = shrunk(src, w, h);
+  blit_sampled(dst, small.empty() ? src : small, x, y, w, h, rotation_deg);
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// A texel as premultiplied() makes it: the colour times a = alpha / 255, and a itself.
+inline __m128 premultiplied_texel(const std::uint8_t* q) {
+  const float a = q[3] * (1.0f / 255.0f);
+  return _mm_mul_ps(_mm_set_ps(a, static_cast<float>(q[2]), static_cast<float>(q[1]), static_cast<float>(q[0])),
+                    _mm_set_ps(1.0f, a, a, a));
+}
+#endif
+
+void blit_sampled(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, float rotation_deg) {
+  if (dst.empty() || src.empty() || !usable(x, y, w, h) || !std::isfinite(rotation_deg)) return;
+  if (src.px.size() != static_cast<std::size_t>(src.w) * src.h * 4) return;
   const Bitmap* s = &src;
-  Bitmap small;
-  // Bilinear sampling skips texels when shrinking; area-average down to about the target size first.
-  if (w < src.w * 0.75f || h < src.h * 0.75f) {
-    int nw = std::clamp(static_cast<int>(std::lround(w)), 1, src.w);
-    int nh = std::clamp(static_cast<int>(std::lround(h)), 1, src.h);
-    small = resize(src, nw, nh);
-    s = &small;
-  }
   float rot = std::fmod(rotation_deg, 360.0f);
   // Unscaled, unrotated, on whole pixels: a straight composite.
   if (rot == 0 && w == s->w && h == s->h && x == std::floor(x) && y == std::floor(y)) {
     int ox = static_cast<int>(x), oy = static_cast<int>(y);
-    int x0 = std::max(0, ox), y0 = std::max(0, oy);
-    int x1 = std::min(dst.w, ox + s->w), y1 = std::min(dst.h, oy + s->h);
+    int x0 = std::max(0, ox), y0 = std::max({0, oy, t_row0});
+    int x1 = std::min(dst.w, ox + s->w), y1 = std::min({dst.h, oy + s->h, t_row1});
     for (int yy = y0; yy < y1; ++yy)
       for (int xx = x0; xx < x1; ++xx) {
         const std::uint8_t* p = s->at(xx - ox, yy - oy);
@@ -553,15 +638,22 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       }
     return;
   }
-  std::vector<float> pm = premultiplied(*s);
   const int sw = s->w, sh = s->h;
   // Edges clamp when sampling; the rectangle's own edge is anti-aliased by coverage instead, so the
-  // image ends exactly where it was placed.
+  // image ends exactly where it was placed. Texels are premultiplied as they are read (a copy
+  // premultiplied ahead would be read again by every band of rows the picture crosses).
+#if defined(__SSE2__)
+  auto texel = [&](int ix, int iy) -> const std::uint8_t* {
+    return s->at(std::clamp(ix, 0, sw - 1), std::clamp(iy, 0, sh - 1));
+  };
+#else
+  std::vector<float> pm = premultiplied(*s);
   auto texel = [&](int ix, int iy) -> const float* {
     ix = std::clamp(ix, 0, sw - 1);
     iy = std::clamp(iy, 0, sh - 1);
     return &pm[(static_cast<std::size_t>(iy) * sw + ix) * 4];
   };
+#endif
   // Counter-clockwise on screen for positive angles (y points down).
   float th = rot * kPi / 180.0f, cs = std::cos(th), sn = std::sin(th);
   float cx = x + w / 2, cy = y + h / 2;
@@ -575,15 +667,26 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       float cov = clamp01(w / 2 + 0.5f - std::fabs(lx)) * clamp01(h / 2 + 0.5f - std::fabs(ly));
       if (cov <= 0) continue;
       float u = lx * kx + sw / 2.0f - 0.5f, v = ly * ky + sh / 2.0f - 0.5f;
-      float fu = std::floor(u), fv = std::floor(v);
+      float fu = floor_f(u), fv = floor_f(v);
       int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
       float au = u - fu, av = v - fv;
-      const float* t00 = texel(iu, iv);
-      const float* t10 = texel(iu + 1, iv);
-      const float* t01 = texel(iu, iv + 1);
-      const float* t11 = texel(iu + 1, iv + 1);
+      const auto* t00 = texel(iu, iv);
+      const auto* t10 = texel(iu + 1, iv);
+      const auto* t01 = texel(iu, iv + 1);
+      const auto* t11 = texel(iu + 1, iv + 1);
       if (t00[3] == 0 && t10[3] == 0 && t01[3] == 0 && t11[3] == 0) continue;  // clear: nothing to add
       float px[4];
+#if defined(__SSE2__)
+      // The four channels at once, each worked out as the plain loop below would.
+      const __m128 a00 = premultiplied_texel(t00), a01 = premultiplied_texel(t01), vau = _mm_set1_ps(au);
+      const __m128 top = _mm_add_ps(a00, _mm_mul_ps(_mm_sub_ps(premultiplied_texel(t10), a00), vau));
+      const __m128 bot = _mm_add_ps(a01, _mm_mul_ps(_mm_sub_ps(premultiplied_texel(t11), a01), vau));
+      const __m128 p = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bot, top), _mm_set1_ps(av)));
+      const float pa = _mm_cvtss_f32(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
+      if (pa <= 1e-4f) continue;
+      _mm_storeu_ps(px, _mm_div_ps(p, _mm_set1_ps(pa)));
+      blend(dst.at(xx, yy), px[0], px[1], px[2], std::min(pa, 1.0f) * cov);
+#else
       for (int ch = 0; ch < 4; ++ch) {
         float top = t00[ch] + (t10[ch] - t00[ch]) * au;
         float bot = t01[ch] + (t11[ch] - t01[ch]) * au;
@@ -591,18 +694,36 @@ void blit(Bitmap& dst, const Bitmap& src, float x, float y, float w, float h, fl
       }
       if (px[3] <= 1e-4f) continue;
       blend(dst.at(xx, yy), px[0] / px[3], px[1] / px[3], px[2] / px[3], std::min(px[3], 1.0f) * cov);
+#endif
     }
 }
 
+}  // namespace
+
 // ---- sprites ---------------------------------------------------------------------------------------------
 
-Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& assets, GlyphSource* glyphs) {
-  Bitmap bm(std::clamp(sprite.w, 0, 4096), std::clamp(sprite.h, 0, 4096));
-  if (sprite.frames.empty() || bm.empty()) return bm;
-  int n = static_cast<int>(sprite.frames.size());
-  frame %= n;
-  if (frame < 0) frame += n;
-  for (const Shape& s : sprite.frames[static_cast<std::size_t>(frame)].shapes) {
+namespace {
+
+// Text and emoji come from `pics` when made ahead, else are made on the spot from `glyphs`, one
+// shape at a time (the font renderer is shared with the game's own text, which waits while a
+// picture drawn ahead holds it).
+void draw_shapes(Bitmap& bm, const std::vector<Shape>& shapes, const std::vector<ShapePictures>* pics,
+                 const AssetDB& assets, GlyphSource* glyphs) {
+  ShapePictures here;
+  auto made = [&](std::size_t i) -> const ShapePictures& {
+    if (pics) return (*pics)[i];
+    here = ShapePictures{};
+    if (shapes[i].kind == Shape::Kind::Text) {
+      text_glyphs(here, shapes[i], assets, *glyphs);
+      text_outline(here, shapes[i]);
+    } else {
+      emoji_glyphs(here, shapes[i], *glyphs);
+      emoji_shrunk(here);
+    }
+    return here;
+  };
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const Shape& s = shapes[i];
     switch (s.kind) {
       case Shape::Kind::Rect:
         if (s.has_fill) fill_round_rect(bm, s.x, s.y, s.w, s.h, s.radius, s.fill, s.fill2, s.gradient, s.gradient_horizontal);
@@ -623,13 +744,84 @@ Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& a
           stroke_polyline(bm, {s.x, s.y, s.x + s.w, s.y + s.h}, s.outline_w, s.outline, false);
         break;
       case Shape::Kind::Text:
-        if (glyphs) draw_text_shape(bm, s, assets, *glyphs);
+        if (glyphs) draw_text_shape(bm, s, made(i));
         break;
       case Shape::Kind::Emoji:
-        if (glyphs) draw_emoji_shape(bm, s, *glyphs);
+        if (glyphs) draw_emoji_shape(bm, s, made(i));
         break;
     }
   }
+}
+
+// Runs job(0..n-1) on `threads` threads, this one among them; a job's exception is rethrown here.
+void share_out(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& job) {
+  std::atomic<std::size_t> next{0};
+  std::mutex m;
+  std::exception_ptr failed;
+  auto run = [&] {
+    try {
+      for (std::size_t k; (k = next.fetch_add(1)) < n;) job(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(m);
+      if (!failed) failed = std::current_exception();
+      next = n;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads && t < n; ++t) helpers.emplace_back(run);
+  run();
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
+}
+
+// Pictures of at least this many pixels may be drawn in bands of kBandRows on a few threads (see
+// set_picture_threads).
+constexpr std::size_t kBandedPixels = 160000;
+constexpr int kBandRows = 32;
+std::atomic<unsigned> g_picture_threads{1};
+
+}  // namespace
+
+void set_picture_threads(unsigned n) { g_picture_threads = std::clamp(n, 1u, 8u); }
+
+Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& assets, GlyphSource* glyphs) {
+  Bitmap bm(std::clamp(sprite.w, 0, 4096), std::clamp(sprite.h, 0, 4096));
+  if (sprite.frames.empty() || bm.empty()) return bm;
+  int n = static_cast<int>(sprite.frames.size());
+  frame %= n;
+  if (frame < 0) frame += n;
+  const std::vector<Shape>& shapes = sprite.frames[static_cast<std::size_t>(frame)].shapes;
+  const unsigned threads = static_cast<std::size_t>(bm.w) * bm.h >= kBandedPixels
+                               ? std::min(g_picture_threads.load(), std::max(std::thread::hardware_concurrency(), 1u))
+                               : 1u;
+  if (threads == 1) {
+    draw_shapes(bm, shapes, nullptr, assets, glyphs);
+    return bm;
+  }
+  // Glyphs are asked for here, in the shapes' order; what is made of them, on the threads.
+  std::vector<ShapePictures> pics;
+  std::vector<std::size_t> made;
+  if (glyphs) {
+    pics.resize(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (shapes[i].kind == Shape::Kind::Text) text_glyphs(pics[i], shapes[i], assets, *glyphs);
+      else if (shapes[i].kind == Shape::Kind::Emoji) emoji_glyphs(pics[i], shapes[i], *glyphs);
+      else continue;
+      made.push_back(i);
+    }
+  }
+  share_out(made.size(), threads, [&](std::size_t k) {
+    const std::size_t i = made[k];
+    if (shapes[i].kind == Shape::Kind::Text) text_outline(pics[i], shapes[i]);
+    else emoji_shrunk(pics[i]);
+  });
+  share_out(static_cast<std::size_t>((bm.h + kBandRows - 1) / kBandRows), threads, [&](std::size_t band) {
+    struct Rows {
+      Rows(int a, int b) { t_row0 = a, t_row1 = b; }
+      ~Rows() { t_row0 = 0, t_row1 = std::numeric_limits<int>::max(); }
+    } rows(static_cast<int>(band) * kBandRows, static_cast<int>(band + 1) * kBandRows);
+    draw_shapes(bm, shapes, &pics, assets, glyphs);
+  });
   return bm;
 }
 

@@ -19,6 +19,11 @@ class GlyphSource {
 
 // Draws one frame of a sprite at scale 1. Unknown fonts fall back to the first font.
 Bitmap render_sprite_frame(const SpriteDesc& sprite, int frame, const AssetDB& assets, GlyphSource* glyphs);
+// How many threads a picture of a whole screen is drawn on, in bands of rows (1, the default: the
+// calling thread alone). Worth it only while a frame waits for it and nothing else needs the
+// machine, as the first frame does for the start room's background; while a room runs, drawing
+// ahead on more threads would take them from its frames.
+void set_picture_threads(unsigned n);
 
 // Primitive operations, exposed for tests.
 void fill_round_rect(Bitmap& bm, float x, float y, float w, float h, float r, Color c, Color c2, bool gradient,

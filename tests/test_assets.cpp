@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -320,6 +321,34 @@ TEST(AssetLoad, MissingTopLevelFilesAreNamed) {
   EXPECT_NO_THROW(eng::AssetDB().load(tmp.path));
 }
 
+// Files are read side by side, the largest first, yet the fault reported is the first one a
+// reading in order meets: sprite files by name, then sounds, then rooms.
+TEST(AssetLoad, OfSeveralFaultsTheFirstInReadingOrderIsReported) {
+  test::TempDir tmp;
+  write_text(tmp.path / "room_order.json", R"(["r_a"])");
+  write_text(tmp.path / "fonts.json", "{}");
+  write_text(tmp.path / "rooms" / "r_a.json", R"({"name": "r_a", "width": 10, "height": 10})");
+  std::string big = R"({"sprites": [)";
+  for (int i = 0; i < 400; ++i) big += std::string(i ? "," : "") + R"({"name": "s)" + std::to_string(i) + R"(", "w": 4, "h": 4, "shapes": []})";
+  write_text(tmp.path / "sprites" / "a_small.json", R"([{"name": "x", "w": 4}])");
+  write_text(tmp.path / "sprites" / "b_big.json", big + ",{]}");
+  write_text(tmp.path / "sounds" / "s.json", R"([{"name": 3}])");
+  write_text(tmp.path / "rooms" / "r_b.json", R"({"name": "r_a", "width": 10, "height": 10})");
+  const fs::path sprites = tmp.path / "sprites", sounds = tmp.path / "sounds";
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), StartsWith((sprites / "a_small.json").string() + ": "));
+  fs::remove(sprites / "a_small.json");
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), StartsWith((sprites / "b_big.json").string() + ": "));
+  fs::remove(sprites / "b_big.json");
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), StartsWith((sounds / "s.json").string() + ": "));
+  fs::remove(sounds / "s.json");
+  EXPECT_THAT(error_of([&] { eng::AssetDB().load(tmp.path); }), HasSubstr("duplicate room"));
+  fs::remove(tmp.path / "rooms" / "r_b.json");
+  eng::AssetDB db;
+  db.load(tmp.path);
+  EXPECT_EQ(db.rooms().size(), 1u);
+  EXPECT_TRUE(db.room("r_a"));
+}
+
 TEST(AssetLoad, ShippedFontsResolve) {
   eng::AssetDB db;
   fs::path p = fs::path(TEKA_SOURCE_DIR) / "assets" / "fonts.json";
@@ -606,6 +635,41 @@ TEST(Raster, RendersSpriteFramesWithTextAndEmoji) {
   EXPECT_EQ(wrapped.px, f1.px);
   eng::Bitmap bare = eng::render_sprite_frame(s, 0, db, nullptr);  // no glyphs: text skipped
   EXPECT_EQ(px(bare, 12, 20), kWhite);
+}
+
+// A whole-screen picture drawn in bands of rows on several threads, and a shorter one with the
+// same shapes drawn whole. Their common rows must agree to the bit, for every kind of shape
+// across the bands' edges (rotated and plain text with outline and shadow, emoji, strokes).
+TEST(Raster, PictureDrawnInBandsEqualsOneDrawnWhole) {
+  eng::AssetDB db;
+  db.set_fonts_json(R"({"default": {"file": ")" + (fs::path(TEKA_SOURCE_DIR) / "CMakeLists.txt").string() +
+                        R"(", "size": 20}})",
+                    "fonts.json");
+  const std::string shapes = R"([
+      {"rect": [0, 0, 480, 800], "fill": "#4fd2ff", "fill2": "#9a63f0"},
+      {"ellipse": [20, 10, 300, 150], "fill": "#ffffff80", "outline": "#203040", "outline_w": 3},
+      {"polygon": [240, 5, 470, 90, 300, 190, 200, 60], "fill": "#ff000090", "outline": "#000000", "outline_w": 2},
+      {"line": [0, 20, 480, 170], "outline": "#00ff00c0", "outline_w": 5},
+      {"rect": [40, 25, 200, 100], "r": 18, "fill": "#ffd93b", "outline": "#ffffff", "outline_w": 4},
+      {"text": "TEKA", "at": [240, 64], "size": 40, "fill": "#ff5c8a", "outline": "#ffffff", "outline_w": 9,
+       "rotation": -7, "shadow": 2.5, "shadow_color": "#00000080"},
+      {"text": "RIA", "at": [120, 97], "fill": "#3a1d6e", "outline": "#ffffff", "outline_w": 2, "align": "left"},
+      {"emoji": "x", "at": [400, 60], "size": 72, "rotation": 12},
+      {"emoji": "y", "at": [60, 150], "size": 30}])";
+  db.add_sprites_json(R"([{"name": "screen", "w": 480, "h": 800, "shapes": )" + shapes +
+                          R"(}, {"name": "strip", "w": 480, "h": 200, "shapes": )" + shapes + "}]",
+                      "s.json");
+  BlockGlyphs glyphs;
+  eng::set_picture_threads(4);
+  eng::Bitmap screen = eng::render_sprite_frame(*db.sprite("screen"), 0, db, &glyphs);
+  eng::set_picture_threads(1);
+  eng::Bitmap strip = eng::render_sprite_frame(*db.sprite("strip"), 0, db, &glyphs);
+  ASSERT_EQ(strip.px.size(), 480u * 200 * 4);
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 480; ++x) differing += std::memcmp(screen.at(x, y), strip.at(x, y), 4) != 0;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(glyphs.fonts.size(), 2u * 3);  // each text (and its shadow) asked for once a picture, bands or not
 }
 
 // ---- synthesiser ---------------------------------------------------------------------------------------

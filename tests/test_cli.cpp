@@ -493,3 +493,20 @@ TEST(Cli, NoDisplayExitsWithCodeOneNamingHeadless) {
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
   }
 }
+
+// The assets are read while the display is connected, but judged first: a broken asset folder is
+// what a window run reports, with a display to connect to (the window is never made) or without.
+TEST(Cli, BrokenAssetsAreReportedBeforeTheWindow) {
+  for (const char* driver : {"offscreen", ""}) {
+    SCOPED_TRACE(*driver ? driver : "no display");
+    test::TempDir dir;
+    Env env;
+    env.set("DISPLAY", std::nullopt);
+    env.set("WAYLAND_DISPLAY", std::nullopt);
+    env.set("SDL_VIDEODRIVER", *driver ? std::optional<std::string>(driver) : std::nullopt);
+    std::string err;
+    EXPECT_EQ(run({"--save-dir", (dir.path / "save").string(), "--frames", "5", "--assets",
+                   (dir.path / "nowhere").string()}, &err), 1);
+    EXPECT_EQ(err, "teka-ria: " + (dir.path / "nowhere").string() + ": assets folder not found\n");
+  }
+}

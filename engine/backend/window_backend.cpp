@@ -71,6 +71,7 @@ void open_video() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
     failed += (failed.empty() ? "" : ", ") + std::string(k.variable) + "=" + where + " (" + SDL_GetError() + ")";
   }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a later try probes again, as this one did
   if (failed.empty())
     throw std::runtime_error(std::string("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)") +
                              kNoWindow);
@@ -92,11 +93,13 @@ void silence_alsa() {
   if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(lib, "snd_lib_error_set_handler"))) set(&quiet_alsa);
 }
 
+// The window's own surface, shown by the platform directly: no GL context behind it.
+void use_window_surface() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
 class WindowBackend final : public SdlCore {
  public:
   explicit WindowBackend(const BackendOptions& o) {
-    // The window's own surface, shown by the platform directly: no GL context behind it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    use_window_surface();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) throw sdl_error("SDL_Init");
     try {
       open_video();
@@ -579,3 +582,26 @@ class WindowBackend final : public SdlCore {
 std::unique_ptr<Backend> make_window(const BackendOptions& opts) { return std::make_unique<WindowBackend>(opts); }
 
 }  // namespace eng::sdl
+
+namespace eng {
+
+// SDL counts what is opened: the window backend opens the same again, and the display stays
+// connected until the last of them lets go (or the backend quits SDL as a whole).
+DisplayLink::DisplayLink() {
+  sdl::use_window_surface();
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return;
+  try {
+    sdl::open_video();
+    held_ = true;
+  } catch (const std::exception&) {
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+}
+
+DisplayLink::~DisplayLink() {
+  if (!held_) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // and the events it counted
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+}  // namespace eng
