@@ -34,6 +34,7 @@ using ObjId = int;
 inline constexpr int kTimers = 12;
 
 struct ObjectDef;
+class PictureNeeds;
 
 class Instance {
  public:
@@ -116,6 +117,11 @@ struct ObjectDef {
   // Objects whose contact raises on_collision, in every frame the boxes overlap and in a frame
   // in which the mover's path crossed the other's box.
   std::vector<std::string> collides_with;
+  // What an instance shows in its first frames besides each frame of its own sprite, to draw it
+  // before its room is entered: a sprite its code switches to, an object it creates, and for a
+  // sprite of many frames (one per level) the frame the state as it stands leads to. Called as
+  // its room is about to come, with the state that room will start from.
+  std::function<void(PictureNeeds&)> pictures;
 };
 
 // Every object the game knows, each under its own name. Objects sharing one behaviour are one
@@ -134,11 +140,15 @@ class ObjectRegistry {
   std::size_t size() const { return defs_.size(); }
   void add_room_code(const std::string& room, std::function<void(Game&)> fn) { room_code_[room] = std::move(fn); }
   const std::function<void(Game&)>* room_code(const std::string& name) const;
+  // A room whose pictures stay drawn once drawn: one that every game leads back to.
+  void keep_pictures(const std::string& room) { kept_rooms_.push_back(room); }
+  const std::vector<std::string>& kept_pictures() const { return kept_rooms_; }
 
  private:
   std::vector<ObjectDef> defs_;
   std::unordered_map<std::string, ObjId> ids_;
   std::unordered_map<std::string, std::function<void(Game&)>> room_code_;
+  std::vector<std::string> kept_rooms_;
 };
 
 struct GameOptions {
@@ -242,10 +252,17 @@ class Game {
   // The room `fn` asks to change to (-1 for none), with that change taken back: what a tap would
   // lead to. Whatever else `fn` changes is the caller's to take back.
   int room_change_in(const std::function<void()>& fn);
+  // Whether every picture asked for ahead is drawn.
+  bool pictures_drawn() const { return sprite_images_.idle(); }
   // Whether the pictures `room` shows on entry are drawn.
-  bool room_pictures_ready(std::string_view room) const;
+  bool room_pictures_ready(std::string_view room);
+  // The pictures `room` shows in its first frames, as the state now stands: its background and
+  // pictures, and what its objects show.
+  std::vector<PictureWant> room_pictures(const RoomDesc& room);
   // The sprite pictures kept for drawing, in bytes.
   std::size_t kept_picture_bytes() const { return sprite_images_.kept_bytes(); }
+  // The sprite frames drawn on first use, in the frame that showed them, since the last call.
+  std::vector<SpriteImages::Late> take_late_pictures() { return sprite_images_.take_late(); }
 
   // ---- instances
   ObjId object_id(std::string_view name) const { return objects_.id(name); }
@@ -509,6 +526,33 @@ class Game {
     std::string text;
   };
   std::vector<DialogResult> dialog_results_;
+};
+
+// The pictures a room's first frames show, gathered by its objects' `pictures` to draw them
+// ahead of its entry.
+class PictureNeeds {
+ public:
+  PictureNeeds(Game& game, const RoomDesc& room) : game_(game), room_(room) {}
+  Game& game() const { return game_; }
+  // The room about to be entered.
+  const RoomDesc& room() const { return room_; }
+  // Each frame of a sprite (but of one of many frames, one per level: see `frame`).
+  void sprite(std::string_view name) { sprite(game_.sprite_index(name)); }
+  void sprite(int spr) { want(spr, -1); }
+  // One frame of a sprite. A sprite named by frame is drawn at those frames only, not each.
+  void frame(std::string_view name, double frame) { this->frame(game_.sprite_index(name), frame); }
+  void frame(int spr, double frame);
+  // What an instance of an object shows: its sprite and what its `pictures` names.
+  void object(std::string_view name) { object(game_.object_id(name)); }
+  void object(ObjId obj);
+  std::vector<PictureWant> wants() const;
+
+ private:
+  void want(int spr, int frame);
+  Game& game_;
+  const RoomDesc& room_;
+  std::vector<PictureWant> wants_;
+  std::vector<ObjId> objects_;
 };
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "engine/assets_preload.hpp"
@@ -51,9 +53,6 @@ TEST(SpriteImages, TheGamesTwinFramesAreOneImage) {
     ASSERT_EQ(db.sprites()[static_cast<std::size_t>(spr)].frames.size(), 2u) << name;
     EXPECT_EQ(images.get(spr, 1), images.get(spr, 0)) << name;
   }
-  // A room's own pictures are drawn ahead with its objects' sprites: the puzzle's level pictures.
-  auto ahead = eng::room_sprites(db, test::runtime().objects, *db.room("room0"));
-  EXPECT_NE(std::find(ahead.begin(), ahead.end(), db.sprite_index("spr_puzzle")), ahead.end());
   // A tile's pressed frame is a picture of its own.
   int tile = db.sprite_index("spr_tile_puzzle");
   ASSERT_GE(tile, 0);
@@ -100,28 +99,118 @@ TEST(SpriteImages, ATilesRoomIsDrawnDuringItsDelay) {
   EXPECT_EQ(teka::G.skor, 1);
 }
 
-// Past the budget, the pictures of rooms left longest ago go; what the current and the last room
-// drew stays, and a freed picture is drawn again when asked for.
-TEST(SpriteImages, PicturesOfRoomsLeftLongAgoAreFreedPastTheBudget) {
+// Past the budget, the pictures of rooms left go; what the current room drew stays, and so does
+// what was asked for ahead (the room that may follow, for good a room kept), and a freed picture
+// is drawn again when asked for.
+TEST(SpriteImages, PicturesOfRoomsLeftAreFreedPastTheBudget) {
   const eng::AssetDB& db = test::runtime().assets;
   auto backend = headless();
   eng::SpriteImages images(db, *backend);
   images.set_budget(0);
-  int old = db.sprite_index("spr_tile_puzzle"), last = db.sprite_index("spr_coin"), now = db.sprite_index("spr_cek");
+  int old = db.sprite_index("spr_tile_puzzle"), ahead = db.sprite_index("spr_coin"), now = db.sprite_index("spr_cek"),
+      kept = db.sprite_index("spr_update");
   ASSERT_GE(old, 0);
-  ASSERT_GE(last, 0);
+  ASSERT_GE(ahead, 0);
   ASSERT_GE(now, 0);
+  ASSERT_GE(kept, 0);
   eng::ImageId first = images.get(old, 0);
+  images.prepare({{kept, -1}}, false, true);
   images.room_entered();
-  eng::ImageId coin = images.get(last, 0);
+  images.prepare({{ahead, 0}}, true);
+  for (int i = 0; i < 2000 && !images.ready({{ahead, 0}, {kept, -1}}); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    images.collect(std::chrono::milliseconds(1));
+  }
+  eng::ImageId coin = images.get(ahead, 0), update = images.get(kept, 0);
   images.room_entered();
   eng::ImageId cek = images.get(now, 0);
+  images.collect(std::chrono::milliseconds(1));
+  EXPECT_EQ(images.get(ahead, 1), coin) << "asked for ahead of this room";
+  EXPECT_EQ(images.get(now, 0), cek);
+  images.room_entered();
+  images.room_entered();
   std::size_t before = images.kept_bytes();
   images.collect(std::chrono::milliseconds(1));
   EXPECT_LT(images.kept_bytes(), before);
-  EXPECT_EQ(images.get(last, 1), coin);
-  EXPECT_EQ(images.get(now, 0), cek);
+  EXPECT_EQ(images.get(kept, 0), update) << "kept for good";
   eng::ImageId again = images.get(old, 0);
   EXPECT_GE(again, 0);
   EXPECT_NE(again, first) << "drawn anew";
+  EXPECT_NE(images.get(now, 0), cek) << "its room was left";
+}
+
+namespace {
+
+// Runs frames, with the game held by a blocking message, until every picture asked for ahead is
+// drawn, however slow the machine; the message is then taken away.
+void wait_for_pictures(eng::Game& g) {
+  g.show_message("wait");
+  for (int i = 0; i < 3000 && !g.pictures_drawn(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    g.frame();
+  }
+  g.dialog_dismiss();
+  EXPECT_TRUE(g.pictures_drawn());
+}
+
+// The first second of the room just entered: the pictures drawn on first use in it, by name.
+std::string late_in_first_frames(eng::Game& g) {
+  const std::string room = g.room_name();
+  for (int k = 0; k < 30 && g.room_name() == room && !g.ended(); ++k) g.frame();
+  std::string names;
+  for (const auto& l : g.take_late_pictures())
+    names += " " + g.sprite_desc(l.spr)->name + ":" + std::to_string(l.frame);
+  return names;
+}
+
+}  // namespace
+
+// In real time no room's first frames wait for a picture to be drawn: what its objects show,
+// what its code switches to or creates, the frame its level leads to, are drawn before it is
+// entered, from the tile's delay or from the room before it; the menu's stay for the way back.
+TEST(SpriteImages, NoRoomsFirstFramesDrawOnFirstUse) {
+  test::TempDir save;
+  teka::reset_globals();
+  eng::GameOptions go;
+  go.save_dir = save.path;
+  go.seed = 5;
+  go.headless = false;
+  eng::Game g(test::headless_backend(), test::runtime().assets, test::runtime().objects, go);
+  g.set_rasterise(true);
+  g.start();
+  wait_for_pictures(g);
+  for (int i = 0; i < 300 && g.room_name() != "RMENU"; ++i) g.frame();
+  ASSERT_EQ(g.room_name(), "RMENU");
+  std::set<std::string> entered{"RMENU"};
+  auto to_menu = [&] {
+    if (g.room_name() == "RMENU") return;
+    g.room_goto("RMENU");
+    g.frame();
+    EXPECT_EQ(late_in_first_frames(g), "") << "back in the menu";
+  };
+  // Every game as its tile enters it.
+  for (const auto& in : g.assets().room("RMENU")->instances) {
+    if (g.objects().def(g.object_id(in.object)).sprite.rfind("spr_tile_", 0) != 0) continue;
+    to_menu();
+    wait_for_pictures(g);
+    g.take_late_pictures();
+    ASSERT_TRUE(g.tap_object(in.object)) << in.object;
+    g.frame();
+    wait_for_pictures(g);
+    for (int i = 0; i < 60 && g.room_name() == "RMENU"; ++i) g.frame();
+    entered.insert(g.room_name());
+    EXPECT_EQ(late_in_first_frames(g), "") << in.object << " -> " << g.room_name();
+  }
+  // Every other room, asked for ahead as a room before it would.
+  for (const std::string& name : g.assets().room_order()) {
+    if (entered.count(name)) continue;
+    to_menu();
+    g.prepare_room(name);
+    wait_for_pictures(g);
+    g.take_late_pictures();
+    g.room_goto(name);
+    g.frame();
+    ASSERT_FALSE(g.ended()) << name;
+    EXPECT_EQ(late_in_first_frames(g), "") << name;
+  }
 }

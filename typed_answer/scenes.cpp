@@ -319,7 +319,10 @@ void register_scene_objects(eng::ObjectRegistry& reg) {
   reg.add_type<Characters>("o_drov", object_def("spr_drov"));
   reg.add_type<KodeAnswer>("OS1_kode", object_def());
   reg.add_type<KodeStory>("O_CERITA", object_def());
-  reg.add_type<MessagePanel>("OPSN", object_def("spr_opsn"));
+  eng::ObjectDef panel = object_def("spr_opsn");
+  // Its first frame: each riddle's scenes come seconds later, one at a time.
+  panel.pictures = [](eng::PictureNeeds& n) { n.frame("spr_opsn", 0); };
+  reg.add_type<MessagePanel>("OPSN", panel);
   reg.add_type<KodeCheck>("ook_kode", object_def("spr_cek"));
   reg.add_type<Plain>("osenang", object_def("spr_senang", -41));  // in front of the angry card
   reg.add_type<Plain>("omarah", object_def("spr_marah", -40));

@@ -235,8 +235,17 @@ void load_content(const std::filesystem::path& content_dir) {
 void register_objects(eng::ObjectRegistry& reg) {
   for (const Player& p : kPlayers) {
     const std::string s = "_" + std::to_string(p.n);
-    reg.add_type<QuestionPicture>("o_soal_duel" + s, object_def("spr_soal_duel" + s), &p, false);
-    reg.add_type<QuestionPicture>("o_jawaban" + s, object_def("spr_jawaban" + s), &p, true);
+    for (const char* kind : {"soal_duel", "jawaban"}) {
+      const std::string sprite = std::string("spr_") + kind + s;
+      eng::ObjectDef def = object_def(sprite);
+      // The question the player starts on, and the next one.
+      def.pictures = [&p, sprite](eng::PictureNeeds& n) {
+        int f = std::max(picture_frame(*p.soal), 0);
+        n.frame(sprite, f);
+        if (picture_frame(*p.soal + 1) >= 0) n.frame(sprite, f + 1);
+      };
+      reg.add_type<QuestionPicture>(std::string("o_") + kind + s, def, &p, kind[0] == 'j');
+    }
     eng::ObjectDef checker;
     reg.add_type<AnswerChecker>("o_jawaban_ganda" + s, checker, &p);
     reg.add_type<LivesDisplay>("o_life" + s, object_def("spr_life_duel"), &p);
