@@ -218,10 +218,11 @@ struct Loop {
     entered = game.room_name();
     return longest;
   }
-  // The pictures drawn on first use in the room's first second (its code's own sprites too):
-  // how many, and their milliseconds in all. Each is named on stderr when tracing.
+  // The pictures drawn on first use in the room's first second (its code's own sprites too, and
+  // the room's it leads to at once): how many, and their milliseconds in all. Each is named on
+  // stderr when tracing.
   void late_pictures(const std::string& room, const eng::AssetDB& assets) {
-    for (int k = 0; k < kLateFrames - 2 && game.room_name() == room && !game.ended(); ++k) frame();
+    for (int k = 0; k < kLateFrames - 2 && !game.ended(); ++k) frame();
     double ms = 0;
     auto late = game.take_late_pictures();
     for (const auto& l : late) {

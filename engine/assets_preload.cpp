@@ -102,6 +102,21 @@ ImageId SpriteImages::get(int spr, int frame) {
   std::unique_lock<std::mutex> lock(m_);
   Slot& s = slot(spr, frame);
   s.used = std::max(s.used, room_);
+  if (!s.shown) {
+    s.shown = true;
+    // A sprite of one picture per level or question goes on to the next one: drawn ahead while
+    // this one shows.
+    auto& frames = slots_[static_cast<std::size_t>(spr)];
+    if (frames.size() > kMaxPreloadFrames && !workers_.empty()) {
+      Slot& next = slot(spr, (frame + 1) % static_cast<int>(frames.size()));
+      next.used = std::max(next.used, room_ + 1);
+      if (next.state == State::None) {
+        next.state = State::Queued;
+        queue_.emplace_back(spr, (frame + 1) % static_cast<int>(frames.size()));
+        cv_.notify_all();
+      }
+    }
+  }
   if (s.state == State::Uploaded) return s.id;
   cv_.wait(lock, [&] { return s.state != State::Working; });  // the background has it in hand
   if (s.state == State::Done) return upload(spr, s);
@@ -217,6 +232,7 @@ void SpriteImages::evict() {
       if (s.state == State::Uploaded && std::find(freed.begin(), freed.end(), s.id) != freed.end()) {
         s.state = State::None;
         s.id = -1;
+        s.shown = false;
       }
   for (ImageId id : freed) backend_.release(id);
 }

@@ -69,6 +69,7 @@ class SpriteImages {
     Bitmap bm;
     std::uint64_t hash = 0;  // of the pixels, once uploaded
     std::uint64_t used = 0;  // the room (counted in entries) that last drew or asked for it
+    bool shown = false;      // asked for since it was last drawn
   };
   // A frame described exactly as an earlier one is that frame.
   Slot& slot(int spr, int frame) {

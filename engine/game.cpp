@@ -89,6 +89,11 @@ const std::function<void(Game&)>* ObjectRegistry::room_code(const std::string& n
   return it == room_code_.end() ? nullptr : &it->second;
 }
 
+const std::function<void(PictureNeeds&)>* ObjectRegistry::room_code_pictures(const std::string& name) const {
+  auto it = room_pictures_.find(name);
+  return it == room_pictures_.end() ? nullptr : &it->second;
+}
+
 // ---------------------------------------------------------------- Game: set-up
 
 Game::Game(Backend& backend, const AssetDB& assets, const ObjectRegistry& objects, GameOptions opts)
@@ -177,10 +182,24 @@ void Game::enter_room(int ix) {
 
 std::vector<PictureWant> Game::room_pictures(const RoomDesc& room) {
   PictureNeeds needs(*this, room);
-  needs.sprite(room.background.sprite);
-  for (const std::string& p : room.pictures) needs.sprite(p);
-  for (const RoomInstanceDesc& in : room.instances) needs.object(in.object);
+  needs.room(room);
   return needs.wants();
+}
+
+void PictureNeeds::room(const RoomDesc& room) {
+  if (std::find(rooms_.begin(), rooms_.end(), &room) != rooms_.end()) return;
+  rooms_.push_back(&room);
+  const RoomDesc* outer = std::exchange(room_, &room);
+  sprite(room.background.sprite);
+  for (const std::string& p : room.pictures) sprite(p);
+  for (const RoomInstanceDesc& in : room.instances) object(in.object);
+  if (!room.code.empty())
+    if (auto* fn = game_.objects().room_code_pictures(room.code)) (*fn)(*this);
+  room_ = outer;
+}
+
+void PictureNeeds::room(std::string_view name) {
+  if (const RoomDesc* r = game_.assets().room(std::string(name))) room(*r);
 }
 
 void PictureNeeds::want(int spr, int frame) {

@@ -138,8 +138,14 @@ class ObjectRegistry {
   ObjId id(std::string_view name) const;  // -1 when unknown
   const ObjectDef& def(ObjId id) const { return defs_[static_cast<std::size_t>(id)]; }
   std::size_t size() const { return defs_.size(); }
-  void add_room_code(const std::string& room, std::function<void(Game&)> fn) { room_code_[room] = std::move(fn); }
+  // `pictures` names what the code shows or leads to at once, as an object's own does.
+  void add_room_code(const std::string& room, std::function<void(Game&)> fn,
+                     std::function<void(PictureNeeds&)> pictures = {}) {
+    room_code_[room] = std::move(fn);
+    if (pictures) room_pictures_[room] = std::move(pictures);
+  }
   const std::function<void(Game&)>* room_code(const std::string& name) const;
+  const std::function<void(PictureNeeds&)>* room_code_pictures(const std::string& name) const;
   // A room whose pictures stay drawn once drawn: one that every game leads back to.
   void keep_pictures(const std::string& room) { kept_rooms_.push_back(room); }
   const std::vector<std::string>& kept_pictures() const { return kept_rooms_; }
@@ -148,6 +154,7 @@ class ObjectRegistry {
   std::vector<ObjectDef> defs_;
   std::unordered_map<std::string, ObjId> ids_;
   std::unordered_map<std::string, std::function<void(Game&)>> room_code_;
+  std::unordered_map<std::string, std::function<void(PictureNeeds&)>> room_pictures_;
   std::vector<std::string> kept_rooms_;
 };
 
@@ -532,10 +539,10 @@ class Game {
 // ahead of its entry.
 class PictureNeeds {
  public:
-  PictureNeeds(Game& game, const RoomDesc& room) : game_(game), room_(room) {}
+  PictureNeeds(Game& game, const RoomDesc& room) : game_(game), room_(&room) {}
   Game& game() const { return game_; }
-  // The room about to be entered.
-  const RoomDesc& room() const { return room_; }
+  // The room whose objects are asked: the one about to be entered, or one it leads to.
+  const RoomDesc& room() const { return *room_; }
   // Each frame of a sprite (but of one of many frames, one per level: see `frame`).
   void sprite(std::string_view name) { sprite(game_.sprite_index(name)); }
   void sprite(int spr) { want(spr, -1); }
@@ -545,14 +552,19 @@ class PictureNeeds {
   // What an instance of an object shows: its sprite and what its `pictures` names.
   void object(std::string_view name) { object(game_.object_id(name)); }
   void object(ObjId obj);
+  // What a room shows on entry: its background and pictures, its code's and its objects'.
+  void room(const RoomDesc& room);
+  // The same for a room this one leads to at once (a relay to its level's room).
+  void room(std::string_view name);
   std::vector<PictureWant> wants() const;
 
  private:
   void want(int spr, int frame);
   Game& game_;
-  const RoomDesc& room_;
+  const RoomDesc* room_;
   std::vector<PictureWant> wants_;
   std::vector<ObjId> objects_;
+  std::vector<const RoomDesc*> rooms_;
 };
 
 }  // namespace eng

@@ -62,6 +62,12 @@ eng::ObjectDef object_def(const std::string& sprite, int depth) {
   return d;
 }
 
+eng::ObjectDef relay_def(const std::string& room) {
+  eng::ObjectDef d;
+  d.pictures = [room](eng::PictureNeeds& n) { n.room(room); };
+  return d;
+}
+
 bool buy_hint(eng::Game& g, double& stage, int need, int price) {
   if (G.coins >= need) {
     stage += 1;

@@ -299,7 +299,7 @@ void register_survey(eng::ObjectRegistry& reg) {
   }
   reg.add_type<Check>("ook_new", object_def("spr_cek"), true);
   reg.add_type<Check>("o_ok_cek_mosxx", object_def("spr_cek"), false);
-  reg.add_type<Relay>("o_lanjut_kinrow", {});
+  reg.add_type<Relay>("o_lanjut_kinrow", relay_def("r_kinrow"));
   reg.add_type<Back>("o_back_kinrow", {}, "RMENU");
   reg.add_type<Back>("oback_kinrow", {}, "level1");
   reg.add_type<Hint>("OPETUNJUK_kinrow", object_def("spr_petunjuk"));

@@ -153,15 +153,16 @@ void wait_for_pictures(eng::Game& g) {
   EXPECT_TRUE(g.pictures_drawn());
 }
 
-// The first second of the room just entered: the pictures drawn on first use in it, by name.
+// The first second of the room just entered (and of the room it leads to at once): the pictures
+// drawn on first use in it, by name.
 std::string late_in_first_frames(eng::Game& g) {
-  const std::string room = g.room_name();
-  for (int k = 0; k < 30 && g.room_name() == room && !g.ended(); ++k) g.frame();
+  for (int k = 0; k < 30 && !g.ended(); ++k) g.frame();
   std::string names;
   for (const auto& l : g.take_late_pictures())
     names += " " + g.sprite_desc(l.spr)->name + ":" + std::to_string(l.frame);
   return names;
 }
+
 
 }  // namespace
 
@@ -186,7 +187,7 @@ TEST(SpriteImages, NoRoomsFirstFramesDrawOnFirstUse) {
     if (g.room_name() == "RMENU") return;
     g.room_goto("RMENU");
     g.frame();
-    EXPECT_EQ(late_in_first_frames(g), "") << "back in the menu";
+    EXPECT_EQ(late_in_first_frames(g), "") << "back in the menu, then " << g.room_name();
   };
   // Every game as its tile enters it.
   for (const auto& in : g.assets().room("RMENU")->instances) {
@@ -199,7 +200,8 @@ TEST(SpriteImages, NoRoomsFirstFramesDrawOnFirstUse) {
     wait_for_pictures(g);
     for (int i = 0; i < 60 && g.room_name() == "RMENU"; ++i) g.frame();
     entered.insert(g.room_name());
-    EXPECT_EQ(late_in_first_frames(g), "") << in.object << " -> " << g.room_name();
+    const std::string entered_room = g.room_name();
+    EXPECT_EQ(late_in_first_frames(g), "") << in.object << " -> " << entered_room << ", then " << g.room_name();
   }
   // Every other room, asked for ahead as a room before it would.
   for (const std::string& name : g.assets().room_order()) {
@@ -211,6 +213,6 @@ TEST(SpriteImages, NoRoomsFirstFramesDrawOnFirstUse) {
     g.room_goto(name);
     g.frame();
     ASSERT_FALSE(g.ended()) << name;
-    EXPECT_EQ(late_in_first_frames(g), "") << name;
+    EXPECT_EQ(late_in_first_frames(g), "") << name << ", then " << g.room_name();
   }
 }

@@ -275,8 +275,8 @@ void register_typed_answer(eng::ObjectRegistry& reg) {
   // both show for a moment, and the one to read is the right one.
   reg.add_type<Mark>("o_benar", object_def("spr_benar", -41));
   reg.add_type<Mark>("o_salah", object_def("spr_salah", -40));
-  reg.add_type<PlainRelay>("o_lanjut_gambar", {}, "r_gambar");
-  reg.add_type<PlainRelay>("o_lanjut_lucu", {}, "r_lucu");
+  reg.add_type<PlainRelay>("o_lanjut_gambar", relay_def("r_gambar"), "r_gambar");
+  reg.add_type<PlainRelay>("o_lanjut_lucu", relay_def("r_lucu"), "r_lucu");
   for (const TypedGame& g : typed_games()) {
     const TypedGame* p = &g;
     if (g.question != Question::Own) reg.add_type<ContentObject>(g.content_obj, {}, p);
@@ -289,8 +289,10 @@ void register_typed_answer(eng::ObjectRegistry& reg) {
       reg.add_type<PictureObject>(g.picture_obj, picture, p);
     }
     if (g.check != Check::Own) reg.add_type<CheckButton>(g.check_obj, object_def("spr_cek"), p);
-    if (!g.relay_obj.empty()) reg.add_type<RelayObject>(g.relay_obj, {}, p);
-    else reg.add_room_code("relay_" + g.key, [p](Game& game) { relay(game, *p); });
+    if (!g.relay_obj.empty()) reg.add_type<RelayObject>(g.relay_obj, relay_def(g.play_room), p);
+    else
+      reg.add_room_code("relay_" + g.key, [p](Game& game) { relay(game, *p); },
+                        [p](eng::PictureNeeds& n) { n.room(p->play_room); });
     reg.add_type<HintButton>(g.hint_obj, object_def("spr_petunjuk"), p);
     TileRow tile;
     tile.name = g.tile_obj;

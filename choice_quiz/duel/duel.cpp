@@ -256,7 +256,7 @@ void register_objects(eng::ObjectRegistry& reg) {
     reg.add_type<Instance>("o_hasil_besar" + s, object_def("spr_hasil_besar_duel", -5));
   }
   reg.add_type<ContinueButton>("o_lanjut_duel", object_def("spr_lanjut_duel"));
-  reg.add_type<Relay>("o_lanjut_duotak", eng::ObjectDef{});
+  reg.add_type<Relay>("o_lanjut_duotak", relay_def(kPlayRoom));
   reg.add_type<BackDuel>("o_back_duel", eng::ObjectDef{});
   reg.add_room_code(kPlayRoom, [](Game& g) {
     g.set_background_speed(2, 0);
