@@ -259,8 +259,12 @@ class Game {
   // The room `fn` asks to change to (-1 for none), with that change taken back: what a tap would
   // lead to. Whatever else `fn` changes is the caller's to take back.
   int room_change_in(const std::function<void()>& fn);
-  // Whether every picture asked for ahead is drawn.
-  bool pictures_drawn() const { return sprite_images_.idle(); }
+  // Whether every picture asked for ahead is drawn; those finished are handed to the backend first
+  // (which frames do as they go), so drawing waits for no frame.
+  bool pictures_drawn() {
+    sprite_images_.collect(std::chrono::milliseconds(4));
+    return sprite_images_.idle();
+  }
   // Whether the pictures `room` shows on entry are drawn.
   bool room_pictures_ready(std::string_view room);
   // The pictures `room` shows in its first frames, as the state now stands: its background and

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/games.hpp"
 #include "engine/assets_preload.hpp"
 #include "tests/harness.hpp"
 
@@ -214,5 +215,67 @@ TEST(SpriteImages, NoRoomsFirstFramesDrawOnFirstUse) {
     g.frame();
     ASSERT_FALSE(g.ended()) << name;
     EXPECT_EQ(late_in_first_frames(g), "") << name << ", then " << g.room_name();
+  }
+}
+
+namespace {
+
+// A player whose machine draws ahead as fast as it likes: before each frame whatever was asked for
+// ahead is drawn. A picture drawn on first use in a room's first second was never asked for.
+class AheadFingers : public test::HarnessFingers {
+ public:
+  using HarnessFingers::HarnessFingers;
+  void step(int frames) override {
+    for (int i = 0; i < frames && !h_.game().ended(); ++i) frame();
+  }
+  bool tap(const std::string& object) override {
+    if (!h_.tap(object)) return false;
+    frame();
+    return true;
+  }
+  void press_at(float x, float y) override { h_.press(x, y), frame(); }
+  void move_to(float x, float y) override { h_.move(x, y), frame(); }
+  void release_at(float x, float y) override { h_.release(x, y), frame(); }
+  void answer_dialog(const std::string& text) override {
+    h_.game().dialog_answer(text);
+    frame();
+  }
+  std::string late;  // room:sprite:frame of each
+
+ private:
+  void frame() {
+    eng::Game& g = h_.game();
+    for (int i = 0; i < 3000 && !g.pictures_drawn(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string room = g.room_name();
+    g.frame();
+    for (const auto& l : g.take_late_pictures())
+      if (since_entry_ < 30) late += " " + room + ":" + g.sprite_desc(l.spr)->name + ":" + std::to_string(l.frame);
+    since_entry_ = g.room_name() == room ? since_entry_ + 1 : 0;
+  }
+  int since_entry_ = 0;
+};
+
+}  // namespace
+
+// Played as a player plays, through relays and level changes, each room's first second finds its
+// pictures drawn: the next level's picture and question while this one shows, the play room while
+// its relay shows, the menu on the way back.
+TEST(SpriteImages, EveryGamesLevelsFindTheirPicturesDrawn) {
+  for (const teka::GameRow& game : teka::games()) {
+    test::Harness::Options o;
+    o.real_time = true;
+    test::Harness h(o);
+    AheadFingers f(h);
+    f.step(1);
+    for (int i = 0; i < 300 && h.game().room_name() != "RMENU"; ++i) f.step(1);
+    eng::Instance* tile = h.first(game.tile);
+    ASSERT_NE(tile, nullptr) << game.key;
+    h.game().set_view(0, std::max(0.0, tile->y - 300));
+    ASSERT_TRUE(f.tap(game.tile)) << game.key;
+    f.step(16);
+    for (int i = 0; i < std::min(game.levels, 3); ++i) game.play(f);
+    h.game().room_goto("RMENU");
+    f.step(31);
+    EXPECT_EQ(f.late, "") << game.key;
   }
 }

@@ -179,7 +179,9 @@ void register_objects(eng::ObjectRegistry& reg) {
     n.object("obj_puzzle");
   };
   reg.add_type<Control>("obj_control", control);
-  reg.add_type<Tile>("obj_puzzle", object_def("spr_puzzle_tile"));
+  eng::ObjectDef tile_def = object_def("spr_puzzle_tile");
+  tile_def.pictures = [](eng::PictureNeeds& n) { n.sprite("spr_mark"); };  // on the part picked up
+  reg.add_type<Tile>("obj_puzzle", tile_def);
   reg.add_type<Hint>("obj_petunjuk", object_def("spr_petunjuk_puzzle"));
   reg.add_type<Restart>("obj_ulang", object_def("spr_ulang"));
   TileRow tile;
