@@ -390,7 +390,7 @@ int window_run_main(int argc, char** argv) {
       if (trace) std::fprintf(stderr, "tile %s -> %s %.1f ms\n", in.object.c_str(), entered.c_str(), ms);
       loop.late_pictures(entered, rt.assets);
       entered_rooms.insert(entered);
-      loop.run_for(kSettleS);
+      loop.run_for(kSettleS - (kLateFrames - 2) / 30.0);  // the first second counts as settling
       std::printf("idle %s %.2f\n", game.room_name().c_str(), loop.idle(kIdleS));
       if (trace) trace_memory(entered.c_str(), &game);
     }
