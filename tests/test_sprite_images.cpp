@@ -260,22 +260,29 @@ class AheadFingers : public test::HarnessFingers {
 // Played as a player plays, through relays and level changes, each room's first second finds its
 // pictures drawn: the next level's picture and question while this one shows, the play room while
 // its relay shows, the menu on the way back.
-TEST(SpriteImages, EveryGamesLevelsFindTheirPicturesDrawn) {
-  for (const teka::GameRow& game : teka::games()) {
-    test::Harness::Options o;
-    o.real_time = true;
-    test::Harness h(o);
-    AheadFingers f(h);
-    f.step(1);
-    for (int i = 0; i < 300 && h.game().room_name() != "RMENU"; ++i) f.step(1);
-    eng::Instance* tile = h.first(game.tile);
-    ASSERT_NE(tile, nullptr) << game.key;
-    h.game().set_view(0, std::max(0.0, tile->y - 300));
-    ASSERT_TRUE(f.tap(game.tile)) << game.key;
-    f.step(16);
-    for (int i = 0; i < std::min(game.levels, 3); ++i) game.play(f);
-    h.game().room_goto("RMENU");
-    f.step(31);
-    EXPECT_EQ(f.late, "") << game.key;
-  }
+class LevelsInRealTime : public testing::TestWithParam<std::string> {};
+
+TEST_P(LevelsInRealTime, FindTheirPicturesDrawn) {
+  const teka::GameRow& game = *teka::game_by_key(GetParam());
+  test::Harness::Options o;
+  o.real_time = true;
+  test::Harness h(o);
+  AheadFingers f(h);
+  for (int i = 0; i < 300 && h.game().room_name() != "RMENU"; ++i) f.step(1);
+  eng::Instance* tile = h.first(game.tile);
+  ASSERT_NE(tile, nullptr);
+  h.game().set_view(0, std::max(0.0, tile->y - 300));
+  ASSERT_TRUE(f.tap(game.tile));
+  f.step(16);
+  for (int i = 0; i < std::min(game.levels, 3); ++i) game.play(f);
+  h.game().room_goto("RMENU");
+  f.step(31);
+  EXPECT_EQ(f.late, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(AllGames, LevelsInRealTime, testing::ValuesIn([] {
+                           std::vector<std::string> keys;
+                           for (const auto& g : teka::games()) keys.push_back(g.key);
+                           return keys;
+                         }()),
+                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
