@@ -204,7 +204,10 @@ std::size_t SpriteImages::kept_bytes() const {
 
 // Oldest rooms' pictures first; nothing the current room drew, nothing asked for ahead.
 void SpriteImages::evict() {
-  if (bytes_ <= budget_) return;
+  // The menu's pictures alone pass the budget: without a picture uploaded or a room entered since
+  // the last look, nothing more could go (what is asked for only stays longer).
+  if (bytes_ <= budget_ || (bytes_ == looked_bytes_ && room_ == looked_room_)) return;
+  looked_bytes_ = bytes_, looked_room_ = room_;
   struct Old {
     std::uint64_t used;
     ImageId id;

@@ -97,6 +97,8 @@ class SpriteImages {
   int working_ = 0;
   std::uint64_t room_ = 1;
   std::size_t bytes_ = 0, budget_, waiting_bytes_ = 0;
+  std::size_t looked_bytes_ = 0;  // what evict() last looked over
+  std::uint64_t looked_room_ = 0;
 };
 
 }  // namespace eng
