@@ -513,6 +513,12 @@ void BM_Window(benchmark::State& state) {
     row("first frames of " + r.room + " (ms)", r.value, f.floor_frame_ms, "<= 33", r.value <= 33);
     worst_entry = std::max(worst_entry, r.value);
   }
+  int late_rooms = 0;
+  for (const bench::WindowRow& r : f.rows) {
+    if (r.kind != "late" || r.count == 0) continue;
+    ++late_rooms;
+    row("drawn on first use in " + r.room + " (" + std::to_string(r.count) + ", ms)", r.value, 0, "none", false);
+  }
   std::printf("\n");
   state.counters["first_content_ms"] = f.first_content_ms;
   state.counters["floor_first_ms"] = floor_launch;
@@ -523,6 +529,7 @@ void BM_Window(benchmark::State& state) {
   state.counters["floor_cpu_pct"] = floor_cpu;
   state.counters["worst_scroll_ratio"] = worst_scroll;
   state.counters["worst_entry_ms"] = worst_entry;
+  state.counters["rooms_drawing_late"] = late_rooms;
   state.counters["longest_frame_ms"] = f.longest_frame_ms;
 }
 BENCHMARK(BM_Window)->Unit(benchmark::kSecond)->Iterations(1);

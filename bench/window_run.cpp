@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +30,8 @@ namespace bench {
 namespace {
 
 constexpr double kAfterMenuS = 3, kMenuIdleS = 5, kSettleS = 3.5, kIdleS = 2, kFloorS = 3;
+// A room's first frames, where no picture should be drawn on first use.
+constexpr int kLateFrames = 30;
 // The window is as large as the display allows: on this screen, the phone's 595×993.
 constexpr const char* kScreen = "1920x1080x24";
 
@@ -50,6 +53,19 @@ double vm_hwm_mb() {
   while (std::getline(in, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
+}
+
+// The process's memory as the kernel and the allocator see it, one line on stderr.
+void trace_memory(const char* where, const eng::Game* game = nullptr) {
+  std::ifstream in("/proc/self/status");
+  std::string line, out;
+  while (std::getline(in, line))
+    for (const char* k : {"VmHWM:", "VmRSS:", "RssAnon:", "RssFile:"})
+      if (line.rfind(k, 0) == 0) out += " " + std::string(k) + std::to_string(std::atol(line.c_str() + std::strlen(k)) / 1024);
+  struct mallinfo2 mi = mallinfo2();
+  std::fprintf(stderr, "mem %s%s heap %zu used %zu mapped %zu pictures %zu (MB)\n", where, out.c_str(),
+               mi.arena >> 20, (mi.uordblks + mi.hblkhd) >> 20, mi.hblkhd >> 20,
+               game ? game->kept_picture_bytes() >> 20 : 0);
 }
 
 // Starts Xvfb on a free display and returns its number, or -1.
@@ -193,6 +209,7 @@ struct Loop {
   // second frame: the longest of them, and the room entered.
   double enter(const std::function<void()>& change, std::string& entered, int max_frames = 90) {
     std::string from = game.room_name();
+    game.take_late_pictures();
     if (change) change();
     double longest = 0;
     int i = 0;
@@ -200,6 +217,21 @@ struct Loop {
     for (int k = 0; k < 2 && !game.ended(); ++k) longest = std::max(longest, frame());
     entered = game.room_name();
     return longest;
+  }
+  // The pictures drawn on first use in the room's first second (its code's own sprites too, and
+  // the room's it leads to at once): how many, and their milliseconds in all. Each is named on
+  // stderr when tracing.
+  void late_pictures(const std::string& room, const eng::AssetDB& assets) {
+    for (int k = 0; k < kLateFrames - 2 && !game.ended(); ++k) frame();
+    double ms = 0;
+    auto late = game.take_late_pictures();
+    for (const auto& l : late) {
+      ms += l.ms;
+      if (trace)
+        std::fprintf(stderr, "  late %s %s:%d %.1f ms\n", room.c_str(),
+                     assets.sprites()[static_cast<std::size_t>(l.spr)].name.c_str(), l.frame, l.ms);
+    }
+    std::printf("late %s %zu %.2f\n", room.c_str(), late.size(), ms);
   }
 };
 
@@ -223,6 +255,11 @@ WindowFigures measure_window() {
       WindowRow r;
       r.kind = key;
       in >> r.room >> r.value;
+      f.rows.push_back(r);
+    } else if (key == "late") {
+      WindowRow r;
+      r.kind = key;
+      in >> r.room >> r.count >> r.value;
       f.rows.push_back(r);
     } else if (key == "error") {
       std::getline(in, f.error);
@@ -291,6 +328,7 @@ int window_run_main(int argc, char** argv) {
     bo.icon = (teka::default_assets_dir() / "icon.png").string();
     auto backend = teka::load_and_open(rt, teka::default_assets_dir(), bo);
     if (trace) std::fprintf(stderr, "loaded, window open %.1f\n", now_ms() - launched);
+    if (trace) trace_memory("window");
     teka::reset_globals();
     eng::GameOptions go;
     go.save_dir = save;
@@ -317,10 +355,14 @@ int window_run_main(int argc, char** argv) {
     std::printf("first_content_ms %.1f\nlongest_frame_ms %.2f\nlongest_frame_no %lld\n", first_content, longest,
                 longest_no);
     std::printf("idle RMENU %.2f\n", loop.idle(kMenuIdleS));
+    if (trace) trace_memory("menu", &game);
 
     auto to_menu = [&] {
       std::string entered;
-      if (game.room_name() != "RMENU") loop.enter([&] { game.room_goto("RMENU"); }, entered);
+      if (game.room_name() != "RMENU") {
+        loop.enter([&] { game.room_goto("RMENU"); }, entered);
+        loop.late_pictures("RMENU", rt.assets);
+      }
       loop.run_for(0.5);
     };
     std::set<std::string> entered_rooms{"RMENU"};
@@ -342,9 +384,11 @@ int window_run_main(int argc, char** argv) {
       if (entered == "RMENU") continue;
       std::printf("entry %s %.2f\n", entered.c_str(), ms);
       if (trace) std::fprintf(stderr, "tile %s -> %s %.1f ms\n", in.object.c_str(), entered.c_str(), ms);
+      loop.late_pictures(entered, rt.assets);
       entered_rooms.insert(entered);
-      loop.run_for(kSettleS);
+      loop.run_for(kSettleS - (kLateFrames - 2) / 30.0);  // the first second counts as settling
       std::printf("idle %s %.2f\n", game.room_name().c_str(), loop.idle(kIdleS));
+      if (trace) trace_memory(entered.c_str(), &game);
     }
     std::fflush(stdout);
     // Every other room, entered after the warning a tile's delay gives.
@@ -357,8 +401,10 @@ int window_run_main(int argc, char** argv) {
       double ms = loop.enter([&] { game.room_goto(name); }, entered, 1);
       std::printf("entry %s %.2f\n", name.c_str(), ms);
       if (trace && ms > 15) std::fprintf(stderr, "room %s %.1f ms\n", name.c_str(), ms);
+      loop.late_pictures(name, rt.assets);
     }
     if (game.ended()) throw std::runtime_error("the game ended while its rooms were entered");
+    if (trace) trace_memory("rooms", &game);
     to_menu();
     std::fflush(stdout);
     double floor = -1;

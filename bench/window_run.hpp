@@ -8,9 +8,12 @@
 namespace bench {
 
 struct WindowRow {
-  std::string kind;  // "idle" (% of a core at the room's speed) or "entry" (ms)
+  // "idle" (% of a core at the room's speed), "entry" (ms) or "late" (pictures drawn on first use
+  // in the room's first second: `count` of them, `value` ms in all)
+  std::string kind;
   std::string room;
   double value = 0;
+  int count = 0;
 };
 
 struct WindowFigures {

@@ -115,7 +115,9 @@ void register_benar_salah(eng::ObjectRegistry& reg) {
   register_quiz_text(reg, content);
 
   for (const TrueFalseRow& r : kButtons) reg.add_type<TrueFalseButton>(r.name, object_def(r.sprite), &r);
-  reg.add_type<TrueFalseHint>("o_petunjuk_besalah", object_def("spr_petunjuk"));
+  eng::ObjectDef hint = object_def("spr_petunjuk");
+  hint.pictures = [](eng::PictureNeeds& n) { n.sprite("spr_arah_kanan"); };
+  reg.add_type<TrueFalseHint>("o_petunjuk_besalah", hint);
   register_lives_display(reg, "o_life_benar_salah", "spr_nyawa", &G.nyawaBS);
 
   QuizRelayRow relay;

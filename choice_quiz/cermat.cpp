@@ -97,7 +97,9 @@ void register_cermat(eng::ObjectRegistry& reg) {
   register_choice_board(reg, board);
 
   reg.add_type<CermatCheck>("o_cek_cermat", object_def("spr_cek"));
-  reg.add_type<CermatHint>("o_petunjuk_cerdas_cermat", object_def("spr_petunjuk"));
+  eng::ObjectDef hint = object_def("spr_petunjuk");
+  hint.pictures = [](eng::PictureNeeds& n) { n.sprite("spr_arah_cermat"); };
+  reg.add_type<CermatHint>("o_petunjuk_cerdas_cermat", hint);
   register_lives_display(reg, "o_life_cermat", "spr_nyawa", &G.nyawac);
 
   QuizRelayRow relay;

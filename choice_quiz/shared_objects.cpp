@@ -198,7 +198,7 @@ void register_choice_board(eng::ObjectRegistry& reg, const ChoiceBoardRow& row) 
 
 void register_quiz_relay(eng::ObjectRegistry& reg, const QuizRelayRow& row) {
   const QuizRelayRow* r = keep(row);
-  reg.add_type<QuizRelay>(r->name, {}, r);
+  reg.add_type<QuizRelay>(r->name, relay_def(r->play_room), r);
 }
 
 void register_lives_display(eng::ObjectRegistry& reg, const std::string& name, const std::string& sprite,

@@ -17,9 +17,9 @@ namespace {
 constexpr std::size_t kMaxPreloadFrames = 16;
 // Finished pictures waiting for their upload, at most (a whole-screen background is 1.5 MB).
 constexpr std::size_t kMaxWaitingBytes = std::size_t{3} << 20;
-// Pictures kept (as the backend keeps them, four bytes a pixel) before those of rooms left long
-// ago are freed: the menu, a game's rooms and their pictures fit.
-constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+// Pictures kept (as the backend keeps them, four bytes a pixel) before those of rooms left are
+// freed: the menu's, a game's room and the rooms that may follow it fit.
+constexpr std::size_t kKeptBytes = std::size_t{12} << 20;
 
 // Size and pixels, eight bytes at a time.
 std::uint64_t pixel_hash(const Bitmap& bm) {
@@ -102,35 +102,64 @@ ImageId SpriteImages::get(int spr, int frame) {
   std::unique_lock<std::mutex> lock(m_);
   Slot& s = slot(spr, frame);
   s.used = std::max(s.used, room_);
+  if (!s.shown) {
+    s.shown = true;
+    // A sprite of one picture per level or question goes on to the next one: drawn ahead while
+    // this one shows.
+    auto& frames = slots_[static_cast<std::size_t>(spr)];
+    if (frames.size() > kMaxPreloadFrames && !workers_.empty()) {
+      Slot& next = slot(spr, (frame + 1) % static_cast<int>(frames.size()));
+      next.used = std::max(next.used, room_ + 1);
+      if (next.state == State::None) {
+        next.state = State::Queued;
+        queue_.emplace_back(spr, (frame + 1) % static_cast<int>(frames.size()));
+        cv_.notify_all();
+      }
+    }
+  }
   if (s.state == State::Uploaded) return s.id;
   cv_.wait(lock, [&] { return s.state != State::Working; });  // the background has it in hand
   if (s.state == State::Done) return upload(spr, s);
   if (s.state == State::Uploaded) return s.id;
   s.state = State::Working;
   lock.unlock();
+  auto t0 = std::chrono::steady_clock::now();
   Bitmap bm = render_sprite_frame(assets_.sprites()[static_cast<std::size_t>(spr)], frame, assets_, &backend_);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   lock.lock();
+  late_.push_back({spr, frame, ms});
   s.bm = std::move(bm);
   return upload(spr, s);
 }
 
-void SpriteImages::prepare(const ObjectRegistry& objects, const RoomDesc& room, bool urgent) {
+template <class F>
+void SpriteImages::each_slot(const PictureWant& w, F&& fn) const {
+  if (w.spr < 0 || static_cast<std::size_t>(w.spr) >= slots_.size()) return;
+  const auto& same = same_[static_cast<std::size_t>(w.spr)];
+  int n = static_cast<int>(same.size());
+  if (n == 0) return;
+  if (w.frame >= 0) {
+    fn(same[static_cast<std::size_t>(w.frame % n)]);
+    return;
+  }
+  if (static_cast<std::size_t>(n) > kMaxPreloadFrames) return;
+  for (int f = 0; f < n; ++f)
+    if (same[static_cast<std::size_t>(f)] == f) fn(f);
+}
+
+void SpriteImages::prepare(const std::vector<PictureWant>& wants, bool urgent, bool keep) {
   std::lock_guard<std::mutex> lock(m_);
   std::vector<std::pair<int, int>> wanted;
-  for (int spr : room_sprites(assets_, objects, room)) {
-    auto& frames = slots_[static_cast<std::size_t>(spr)];
-    if (frames.size() > kMaxPreloadFrames) continue;
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-      if (same_[static_cast<std::size_t>(spr)][f] != static_cast<int>(f)) continue;
-      Slot& s = frames[f];
-      // Kept through the entry: counted as the next room's.
-      if (urgent) s.used = std::max(s.used, room_ + 1);
+  const std::uint64_t until = keep ? UINT64_MAX : room_ + 1;
+  for (const PictureWant& w : wants)
+    each_slot(w, [&](int f) {
+      Slot& s = slots_[static_cast<std::size_t>(w.spr)][static_cast<std::size_t>(f)];
+      s.used = std::max(s.used, until);
       if (s.state == State::None || (urgent && s.state == State::Queued)) {
         s.state = State::Queued;
-        wanted.emplace_back(spr, static_cast<int>(f));
+        wanted.emplace_back(w.spr, f);
       }
-    }
-  }
+    });
   if (urgent) queue_.insert(queue_.begin(), wanted.begin(), wanted.end());
   else queue_.insert(queue_.end(), wanted.begin(), wanted.end());
   // A few threads, each drawing a picture of its own (a room's dozens of pictures in a fraction
@@ -142,17 +171,20 @@ void SpriteImages::prepare(const ObjectRegistry& objects, const RoomDesc& room, 
   cv_.notify_all();
 }
 
-bool SpriteImages::ready(const ObjectRegistry& objects, const RoomDesc& room) const {
+bool SpriteImages::ready(const std::vector<PictureWant>& wants) const {
   std::lock_guard<std::mutex> lock(m_);
-  for (int spr : room_sprites(assets_, objects, room)) {
-    const auto& frames = slots_[static_cast<std::size_t>(spr)];
-    if (frames.size() > kMaxPreloadFrames) continue;
-    for (const Slot& s : frames)
-      if (&s == &frames[static_cast<std::size_t>(same_[static_cast<std::size_t>(spr)][static_cast<std::size_t>(&s - frames.data())])] &&
-          s.state != State::Done && s.state != State::Uploaded)
-        return false;
-  }
-  return true;
+  bool all = true;
+  for (const PictureWant& w : wants)
+    each_slot(w, [&](int f) {
+      State st = slots_[static_cast<std::size_t>(w.spr)][static_cast<std::size_t>(f)].state;
+      if (st != State::Done && st != State::Uploaded) all = false;
+    });
+  return all;
+}
+
+bool SpriteImages::idle() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return queue_.empty() && working_ == 0;
 }
 
 void SpriteImages::room_entered() {
@@ -160,14 +192,22 @@ void SpriteImages::room_entered() {
   ++room_;
 }
 
+std::vector<SpriteImages::Late> SpriteImages::take_late() {
+  std::lock_guard<std::mutex> lock(m_);
+  return std::exchange(late_, {});
+}
+
 std::size_t SpriteImages::kept_bytes() const {
   std::lock_guard<std::mutex> lock(m_);
   return bytes_;
 }
 
-// Oldest rooms' pictures first; nothing the current or the last room drew, nothing on its way.
+// Oldest rooms' pictures first; nothing the current room drew, nothing asked for ahead.
 void SpriteImages::evict() {
-  if (bytes_ <= budget_) return;
+  // The menu's pictures alone pass the budget: without a picture uploaded or a room entered since
+  // the last look, nothing more could go (what is asked for only stays longer).
+  if (bytes_ <= budget_ || (bytes_ == looked_bytes_ && room_ == looked_room_)) return;
+  looked_bytes_ = bytes_, looked_room_ = room_;
   struct Old {
     std::uint64_t used;
     ImageId id;
@@ -178,7 +218,7 @@ void SpriteImages::evict() {
     for (std::size_t f = 0; f < slots_[spr].size(); ++f) {
       const Slot& s = slots_[spr][f];
       const SpriteDesc& d = assets_.sprites()[spr];
-      if (s.state == State::Uploaded && s.used + 1 < room_ && s.id >= 0)
+      if (s.state == State::Uploaded && s.used < room_ && s.id >= 0)
         old.push_back({s.used, s.id, std::size_t{4} * static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h)});
     }
   std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.used < b.used; });
@@ -195,6 +235,7 @@ void SpriteImages::evict() {
       if (s.state == State::Uploaded && std::find(freed.begin(), freed.end(), s.id) != freed.end()) {
         s.state = State::None;
         s.id = -1;
+        s.shown = false;
       }
   for (ImageId id : freed) backend_.release(id);
 }
@@ -223,30 +264,17 @@ void SpriteImages::work() {
     Slot& s = slot(spr, frame);
     if (s.state != State::Queued) continue;  // drawn on demand meanwhile
     s.state = State::Working;
+    ++working_;
     lock.unlock();
     Bitmap bm = render_sprite_frame(assets_.sprites()[static_cast<std::size_t>(spr)], frame, assets_, &backend_);
     lock.lock();
+    --working_;
     s.bm = std::move(bm);
     s.state = State::Done;
     waiting_bytes_ += s.bm.px.size();
     done_.emplace_back(spr, frame);
     cv_.notify_all();
   }
-}
-
-std::vector<int> room_sprites(const AssetDB& assets, const ObjectRegistry& objects, const RoomDesc& room) {
-  std::vector<int> out;
-  auto add = [&](const std::string& name) {
-    int i = name.empty() ? -1 : assets.sprite_index(name);
-    if (i >= 0 && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
-  };
-  add(room.background.sprite);
-  for (const std::string& p : room.pictures) add(p);
-  for (const RoomInstanceDesc& in : room.instances) {
-    ObjId id = objects.id(in.object);
-    if (id >= 0) add(objects.def(id).sprite);
-  }
-  return out;
 }
 
 }  // namespace eng

@@ -188,7 +188,7 @@ void Game::draw_frame(bool hold) {
     picture_threads_until_shown_ = false;
   }
   if (!hold && !after_first_frame_.empty()) {
-    for (const RoomDesc* r : after_first_frame_) sprite_images_.prepare(objects_, *r, false);
+    for (const auto& [r, keep] : after_first_frame_) sprite_images_.prepare(room_pictures(*r), false, keep);
     after_first_frame_.clear();
   }
 }

@@ -89,6 +89,11 @@ const std::function<void(Game&)>* ObjectRegistry::room_code(const std::string& n
   return it == room_code_.end() ? nullptr : &it->second;
 }
 
+const std::function<void(PictureNeeds&)>* ObjectRegistry::room_code_pictures(const std::string& name) const {
+  auto it = room_pictures_.find(name);
+  return it == room_pictures_.end() ? nullptr : &it->second;
+}
+
 // ---------------------------------------------------------------- Game: set-up
 
 Game::Game(Backend& backend, const AssetDB& assets, const ObjectRegistry& objects, GameOptions opts)
@@ -123,13 +128,15 @@ void Game::start() {
   // In real time a sprite drawn on first use would hold up its frame: the first room's are drawn
   // beforehand, then each room's next ones while it runs.
   if (!opts_.headless) {
-    sprite_images_.prepare(objects_, assets_.rooms()[static_cast<std::size_t>(ix)], true);
-    // The start-up rooms pass quickly: the two after the first are on their way once the first
-    // frame is shown (drawn beside it, they would hold it up).
+    sprite_images_.prepare(room_pictures(assets_.rooms()[static_cast<std::size_t>(ix)]), true);
+    // The start-up rooms pass quickly: the two after the first, and the pictures kept for good,
+    // are on their way once the first frame is shown (drawn beside it, they would hold it up).
     const auto& order = assets_.room_order();
     auto at = std::find(order.begin(), order.end(), assets_.rooms()[static_cast<std::size_t>(ix)].name);
     for (int k = 0; k < 2 && at != order.end() && ++at != order.end(); ++k)
-      if (const RoomDesc* r = assets_.room(*at)) after_first_frame_.push_back(r);
+      if (const RoomDesc* r = assets_.room(*at)) after_first_frame_.push_back({r, false});
+    for (const std::string& name : objects_.kept_pictures())
+      if (const RoomDesc* r = assets_.room(name)) after_first_frame_.push_back({r, true});
     // The first frame waits for the first room's pictures, and nothing else runs yet.
     set_picture_threads(4);
     picture_threads_until_shown_ = true;
@@ -151,6 +158,7 @@ void Game::enter_room(int ix) {
   for (auto& in : instances_)
     if (!in->persistent) in->alive_ = false;
   collect_garbage();
+  const int from = room_ ? room_ix_ : -1;
   room_ix_ = ix;
   room_ = &assets_.rooms()[static_cast<std::size_t>(ix)];
   room_speed_ = room_->speed > 0 ? room_->speed : 30;
@@ -161,20 +169,83 @@ void Game::enter_room(int ix) {
   bg_hspeed_ = room_->background.hspeed;
   bg_vspeed_ = room_->background.vspeed;
   log_event("room", room_->name);
-  if (!opts_.headless) {
-    sprite_images_.room_entered();
-    const auto& order = assets_.room_order();
-    auto at = std::find(order.begin(), order.end(), room_->name);
-    if (at != order.end() && at + 1 != order.end())
-      if (const RoomDesc* next = assets_.room(*(at + 1))) {
-        if (after_first_frame_.empty()) sprite_images_.prepare(objects_, *next, false);
-        else if (std::find(after_first_frame_.begin(), after_first_frame_.end(), next) == after_first_frame_.end())
-          after_first_frame_.push_back(next);
-      }
-  }
+  if (!opts_.headless) sprite_images_.room_entered();
   for (const auto& d : room_->instances) instance_create(d.x, d.y, d.object);
   if (!room_->code.empty())
     if (auto* fn = objects_.room_code(room_->code)) (*fn)(*this);
+  // The rooms likely to come next, with the state this room starts from: the next in order and
+  // the way back (a level's room after its relay, the menu after a game's first room).
+  if (!opts_.headless) {
+    const auto& order = assets_.room_order();
+    auto at = std::find(order.begin(), order.end(), room_->name);
+    auto ahead = [&](const RoomDesc* r) {
+      if (after_first_frame_.empty()) {
+        sprite_images_.prepare(room_pictures(*r), false);
+      } else if (std::none_of(after_first_frame_.begin(), after_first_frame_.end(),
+                              [r](const auto& w) { return w.first == r; })) {
+        after_first_frame_.push_back({r, false});
+      }
+    };
+    if (at != order.end() && at + 1 != order.end())
+      if (const RoomDesc* next = assets_.room(*(at + 1))) ahead(next);
+    if (from >= 0 && from != ix) ahead(&assets_.rooms()[static_cast<std::size_t>(from)]);
+  }
+}
+
+std::vector<PictureWant> Game::room_pictures(const RoomDesc& room) {
+  PictureNeeds needs(*this, room);
+  needs.room(room);
+  return needs.wants();
+}
+
+void PictureNeeds::room(const RoomDesc& room) {
+  if (std::find(rooms_.begin(), rooms_.end(), &room) != rooms_.end()) return;
+  rooms_.push_back(&room);
+  const RoomDesc* outer = std::exchange(room_, &room);
+  sprite(room.background.sprite);
+  for (const std::string& p : room.pictures) sprite(p);
+  for (const RoomInstanceDesc& in : room.instances) object(in.object);
+  if (!room.code.empty())
+    if (auto* fn = game_.objects().room_code_pictures(room.code)) (*fn)(*this);
+  room_ = outer;
+}
+
+void PictureNeeds::room(std::string_view name) {
+  if (const RoomDesc* r = game_.assets().room(std::string(name))) room(*r);
+}
+
+void PictureNeeds::want(int spr, int frame) {
+  if (spr < 0) return;
+  for (const PictureWant& w : wants_)
+    if (w.spr == spr && w.frame == frame) return;
+  wants_.push_back({spr, frame});
+}
+
+void PictureNeeds::frame(int spr, double frame) {
+  const SpriteDesc* d = game_.sprite_desc(spr);
+  if (!d || d->frames.empty()) return;
+  int n = static_cast<int>(d->frames.size());
+  int f = static_cast<int>(std::floor(frame)) % n;
+  want(spr, f < 0 ? f + n : f);
+}
+
+void PictureNeeds::object(ObjId obj) {
+  if (obj < 0 || std::find(objects_.begin(), objects_.end(), obj) != objects_.end()) return;
+  objects_.push_back(obj);
+  const ObjectDef& def = game_.objects().def(obj);
+  sprite(def.sprite);
+  if (def.pictures) def.pictures(*this);
+}
+
+std::vector<PictureWant> PictureNeeds::wants() const {
+  std::vector<PictureWant> out;
+  for (const PictureWant& w : wants_) {
+    bool by_frame = w.frame < 0 && std::any_of(wants_.begin(), wants_.end(), [&](const PictureWant& o) {
+                      return o.spr == w.spr && o.frame >= 0;
+                    });
+    if (!by_frame) out.push_back(w);
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- instances
@@ -302,12 +373,12 @@ void Game::prepare_room(std::string_view name) { prepare_room(assets_.room_index
 
 void Game::prepare_room(int ix) {
   if (ix >= 0 && ix < static_cast<int>(assets_.rooms().size()) && !opts_.headless)
-    sprite_images_.prepare(objects_, assets_.rooms()[static_cast<std::size_t>(ix)], true);
+    sprite_images_.prepare(room_pictures(assets_.rooms()[static_cast<std::size_t>(ix)]), true);
 }
 
-bool Game::room_pictures_ready(std::string_view name) const {
+bool Game::room_pictures_ready(std::string_view name) {
   const RoomDesc* r = assets_.room(std::string(name));
-  return r && sprite_images_.ready(objects_, *r);
+  return r && sprite_images_.ready(room_pictures(*r));
 }
 
 int Game::room_change_in(const std::function<void()>& fn) {

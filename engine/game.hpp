@@ -34,6 +34,7 @@ using ObjId = int;
 inline constexpr int kTimers = 12;
 
 struct ObjectDef;
+class PictureNeeds;
 
 class Instance {
  public:
@@ -116,6 +117,11 @@ struct ObjectDef {
   // Objects whose contact raises on_collision, in every frame the boxes overlap and in a frame
   // in which the mover's path crossed the other's box.
   std::vector<std::string> collides_with;
+  // What an instance shows in its first frames besides each frame of its own sprite, to draw it
+  // before its room is entered: a sprite its code switches to, an object it creates, and for a
+  // sprite of many frames (one per level) the frame the state as it stands leads to. Called as
+  // its room is about to come, with the state that room will start from.
+  std::function<void(PictureNeeds&)> pictures;
 };
 
 // Every object the game knows, each under its own name. Objects sharing one behaviour are one
@@ -132,13 +138,24 @@ class ObjectRegistry {
   ObjId id(std::string_view name) const;  // -1 when unknown
   const ObjectDef& def(ObjId id) const { return defs_[static_cast<std::size_t>(id)]; }
   std::size_t size() const { return defs_.size(); }
-  void add_room_code(const std::string& room, std::function<void(Game&)> fn) { room_code_[room] = std::move(fn); }
+  // `pictures` names what the code shows or leads to at once, as an object's own does.
+  void add_room_code(const std::string& room, std::function<void(Game&)> fn,
+                     std::function<void(PictureNeeds&)> pictures = {}) {
+    room_code_[room] = std::move(fn);
+    if (pictures) room_pictures_[room] = std::move(pictures);
+  }
   const std::function<void(Game&)>* room_code(const std::string& name) const;
+  const std::function<void(PictureNeeds&)>* room_code_pictures(const std::string& name) const;
+  // A room whose pictures stay drawn once drawn: one that every game leads back to.
+  void keep_pictures(const std::string& room) { kept_rooms_.push_back(room); }
+  const std::vector<std::string>& kept_pictures() const { return kept_rooms_; }
 
  private:
   std::vector<ObjectDef> defs_;
   std::unordered_map<std::string, ObjId> ids_;
   std::unordered_map<std::string, std::function<void(Game&)>> room_code_;
+  std::unordered_map<std::string, std::function<void(PictureNeeds&)>> room_pictures_;
+  std::vector<std::string> kept_rooms_;
 };
 
 struct GameOptions {
@@ -242,10 +259,21 @@ class Game {
   // The room `fn` asks to change to (-1 for none), with that change taken back: what a tap would
   // lead to. Whatever else `fn` changes is the caller's to take back.
   int room_change_in(const std::function<void()>& fn);
+  // Whether every picture asked for ahead is drawn; those finished are handed to the backend first
+  // (which frames do as they go), so drawing waits for no frame.
+  bool pictures_drawn() {
+    sprite_images_.collect(std::chrono::milliseconds(4));
+    return sprite_images_.idle();
+  }
   // Whether the pictures `room` shows on entry are drawn.
-  bool room_pictures_ready(std::string_view room) const;
+  bool room_pictures_ready(std::string_view room);
+  // The pictures `room` shows in its first frames, as the state now stands: its background and
+  // pictures, and what its objects show.
+  std::vector<PictureWant> room_pictures(const RoomDesc& room);
   // The sprite pictures kept for drawing, in bytes.
   std::size_t kept_picture_bytes() const { return sprite_images_.kept_bytes(); }
+  // The sprite frames drawn on first use, in the frame that showed them, since the last call.
+  std::vector<SpriteImages::Late> take_late_pictures() { return sprite_images_.take_late(); }
 
   // ---- instances
   ObjId object_id(std::string_view name) const { return objects_.id(name); }
@@ -471,7 +499,7 @@ class Game {
   bool pending_restart_ = false;
   bool ended_ = false;
   bool started_ = false;
-  std::vector<const RoomDesc*> after_first_frame_;  // rooms whose pictures are drawn once it is shown
+  std::vector<std::pair<const RoomDesc*, bool>> after_first_frame_;  // rooms (and whether kept for good) drawn once the first frame is shown
   bool picture_threads_until_shown_ = false;
   std::int64_t frame_ = 0;
   double delta_ = 1.0 / 30, time_ = 0;
@@ -512,6 +540,38 @@ class Game {
     std::string text;
   };
   std::vector<DialogResult> dialog_results_;
+};
+
+// The pictures a room's first frames show, gathered by its objects' `pictures` to draw them
+// ahead of its entry.
+class PictureNeeds {
+ public:
+  PictureNeeds(Game& game, const RoomDesc& room) : game_(game), room_(&room) {}
+  Game& game() const { return game_; }
+  // The room whose objects are asked: the one about to be entered, or one it leads to.
+  const RoomDesc& room() const { return *room_; }
+  // Each frame of a sprite (but of one of many frames, one per level: see `frame`).
+  void sprite(std::string_view name) { sprite(game_.sprite_index(name)); }
+  void sprite(int spr) { want(spr, -1); }
+  // One frame of a sprite. A sprite named by frame is drawn at those frames only, not each.
+  void frame(std::string_view name, double frame) { this->frame(game_.sprite_index(name), frame); }
+  void frame(int spr, double frame);
+  // What an instance of an object shows: its sprite and what its `pictures` names.
+  void object(std::string_view name) { object(game_.object_id(name)); }
+  void object(ObjId obj);
+  // What a room shows on entry: its background and pictures, its code's and its objects'.
+  void room(const RoomDesc& room);
+  // The same for a room this one leads to at once (a relay to its level's room).
+  void room(std::string_view name);
+  std::vector<PictureWant> wants() const;
+
+ private:
+  void want(int spr, int frame);
+  Game& game_;
+  const RoomDesc* room_;
+  std::vector<PictureWant> wants_;
+  std::vector<ObjId> objects_;
+  std::vector<const RoomDesc*> rooms_;
 };
 
 }  // namespace eng

@@ -89,6 +89,12 @@ eng::ObjectDef object_def(const std::string& sprite, int depth) {
   return d;
 }
 
+eng::ObjectDef relay_def(const std::string& room) {
+  eng::ObjectDef d;
+  d.pictures = [room](eng::PictureNeeds& n) { n.room(room); };
+  return d;
+}
+
 bool buy_hint(eng::Game& g, double& stage, int need, int price) {
   if (G.coins >= need) {
     stage += 1;
@@ -427,13 +433,13 @@ class MenuTile : public Instance {
 
  private:
   // The room the start will enter is drawn during the delay: the start is tried on a copy of the
-  // state and taken back.
+  // state, the room's pictures are chosen from the state it leaves, and it is taken back.
   void prepare_room() {
     if (!row_->start || game().options().headless) return;
     State kept = G;
     int room = game().room_change_in([&] { row_->start(game()); });
-    G = std::move(kept);
     game().prepare_room(room);
+    G = std::move(kept);
   }
 
   const TileRow* row_;
@@ -603,6 +609,8 @@ bool scroll_menu(eng::Game& g, double dy) {
 }
 
 void register_objects(ObjectRegistry& reg) {
+  // Every game leads back to the menu.
+  reg.keep_pictures("RMENU");
   reg.add_type<IklanAwal>("o_iklan_awal", {});
   reg.add_type<NextRoomFirst>("o_next_r_1st", {});
   reg.add_type<Loading>("oloading", object_def("spr_loading"));
@@ -612,7 +620,9 @@ void register_objects(ObjectRegistry& reg) {
   reg.add_type<Drag2>("drag2", {});
   reg.add_type<Harta>("o_harta", object_def("spr_harta"));
   reg.add_type<MainUpdate>("o_main_update", object_def("spr_update"));
-  reg.add_type<RoomHeader>("o_header", object_def({}, 1000));
+  eng::ObjectDef header = object_def({}, 1000);
+  header.pictures = [](eng::PictureNeeds& n) { n.sprite("spr_header_" + n.room().name); };
+  reg.add_type<RoomHeader>("o_header", header);
   reg.add_type<Decoration>("O_JUDUL", object_def("spr_judul_kecil"), 0.01, false);
   reg.add_type<Decoration>("OJUDUL", object_def("spr_ojudul"), 0.05, false);
   reg.add_type<Decoration>("ojudullevel", object_def("spr_judul_level"), 0.7, false);

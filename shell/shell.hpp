@@ -46,6 +46,8 @@ double hint_scale(eng::Game& g);
 
 // An object's registration with its sprite and depth.
 eng::ObjectDef object_def(const std::string& sprite = {}, int depth = 0);
+// A relay's, which leads to `room` within its first frames: that room is drawn ahead with its own.
+eng::ObjectDef relay_def(const std::string& room);
 
 // The hint purchase rule: with at least `need` coins the stage rises by 1 and `price` coins are
 // taken; otherwise the refusal message shows and nothing changes. True when bought.

@@ -92,11 +92,15 @@ class Board : public Instance {
 class Card : public Instance {
  public:
   void on_create() override {
-    double c = G.skorjawabanf;
-    if (c >= 0 && c <= 4 * (kinrow::kLevels - 1) && std::fmod(c, 4) == 0) {
-      image_index = c / 4;
+    if (frame() >= 0) {
+      image_index = frame();
       image_speed = 0;
     }
+  }
+  // The level's card, -1 for none.
+  static double frame() {
+    double c = G.skorjawabanf;
+    return c >= 0 && c <= 4 * (kinrow::kLevels - 1) && std::fmod(c, 4) == 0 ? c / 4 : -1;
   }
 };
 
@@ -292,10 +296,14 @@ void load_survey_content(const std::filesystem::path& content_dir) {
 void register_survey(eng::ObjectRegistry& reg) {
   reg.add_type<Content>("OS1_kinrow", {});
   reg.add_type<Board>("OPAPAN4JAWABAN_kinrow", object_def("spr_papan_kinrow"));
-  for (int k = 0; k < 4; ++k) reg.add_type<Card>(kCards[k], object_def("spr_kinrow_card_" + std::to_string(k + 1)));
+  for (int k = 0; k < 4; ++k) {
+    eng::ObjectDef card = object_def("spr_kinrow_card_" + std::to_string(k + 1));
+    card.pictures = [sprite = card.sprite](eng::PictureNeeds& n) { n.frame(sprite, Card::frame()); };
+    reg.add_type<Card>(kCards[k], card);
+  }
   reg.add_type<Check>("ook_new", object_def("spr_cek"), true);
   reg.add_type<Check>("o_ok_cek_mosxx", object_def("spr_cek"), false);
-  reg.add_type<Relay>("o_lanjut_kinrow", {});
+  reg.add_type<Relay>("o_lanjut_kinrow", relay_def("r_kinrow"));
   reg.add_type<Back>("o_back_kinrow", {}, "RMENU");
   reg.add_type<Back>("oback_kinrow", {}, "level1");
   reg.add_type<Hint>("OPETUNJUK_kinrow", object_def("spr_petunjuk"));

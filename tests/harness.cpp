@@ -55,12 +55,13 @@ Harness::Harness(Options o) {
   eng::GameOptions go;
   go.save_dir = save_;
   go.seed = o.seed;
-  go.headless = true;
+  go.headless = !o.real_time;
   go.start_room = o.start_room;
   go.wait_for_saves = o.wait_for_saves;
   game_ = std::make_unique<eng::Game>(o.backend ? *o.backend : headless_backend(), runtime().assets, runtime().objects, go);
   game_->log().keep_in_memory(true);
   game_->set_record_draws(true);
+  game_->set_rasterise(o.real_time);
   game_->start();
 }
 

@@ -38,6 +38,7 @@ class Harness {
     const std::filesystem::path* save_dir = nullptr;  // reuse a save area (restarts)
     eng::Backend* backend = nullptr;                   // another backend (e.g. one that records)
     bool wait_for_saves = true;                        // false: saves reported in later frames, as in a window
+    bool real_time = false;  // a window's rules (pictures drawn ahead, the real clock), every frame drawn
   };
   Harness();
   explicit Harness(Options o);

@@ -90,12 +90,14 @@ class PictureObject : public Instance {
  public:
   explicit PictureObject(const TypedGame* g) : g_(g) {}
   void on_create() override {
-    int frames = image_number();
-    double f = *g_->level - 1;
-    // A level counter outside the sheet shows its first frame rather than reading past it.
-    image_index = (frames > 0 && f >= 0 && f < frames) ? std::floor(f) : 0;
+    image_index = frame(image_number(), *g_->level);
     image_speed = 0;
     image_xscale = image_yscale = g_->picture_scale;
+  }
+  // A level counter outside the sheet shows its first frame rather than reading past it.
+  static double frame(int frames, double level) {
+    double f = level - 1;
+    return (frames > 0 && f >= 0 && f < frames) ? std::floor(f) : 0;
   }
 
  private:
@@ -272,15 +274,24 @@ void register_typed_answer(eng::ObjectRegistry& reg) {
   // both show for a moment, and the one to read is the right one.
   reg.add_type<Mark>("o_benar", object_def("spr_benar", -41));
   reg.add_type<Mark>("o_salah", object_def("spr_salah", -40));
-  reg.add_type<PlainRelay>("o_lanjut_gambar", {}, "r_gambar");
-  reg.add_type<PlainRelay>("o_lanjut_lucu", {}, "r_lucu");
+  reg.add_type<PlainRelay>("o_lanjut_gambar", relay_def("r_gambar"), "r_gambar");
+  reg.add_type<PlainRelay>("o_lanjut_lucu", relay_def("r_lucu"), "r_lucu");
   for (const TypedGame& g : typed_games()) {
     const TypedGame* p = &g;
     if (g.question != Question::Own) reg.add_type<ContentObject>(g.content_obj, {}, p);
-    if (g.question == Question::Picture) reg.add_type<PictureObject>(g.picture_obj, object_def(g.picture_sprite), p);
+    if (g.question == Question::Picture) {
+      eng::ObjectDef picture = object_def(g.picture_sprite);
+      picture.pictures = [p](eng::PictureNeeds& n) {
+        const eng::SpriteDesc* d = n.game().sprite_desc(n.game().sprite_index(p->picture_sprite));
+        n.frame(p->picture_sprite, PictureObject::frame(d ? static_cast<int>(d->frames.size()) : 0, *p->level));
+      };
+      reg.add_type<PictureObject>(g.picture_obj, picture, p);
+    }
     if (g.check != Check::Own) reg.add_type<CheckButton>(g.check_obj, object_def("spr_cek"), p);
-    if (!g.relay_obj.empty()) reg.add_type<RelayObject>(g.relay_obj, {}, p);
-    else reg.add_room_code("relay_" + g.key, [p](Game& game) { relay(game, *p); });
+    if (!g.relay_obj.empty()) reg.add_type<RelayObject>(g.relay_obj, relay_def(g.play_room), p);
+    else
+      reg.add_room_code("relay_" + g.key, [p](Game& game) { relay(game, *p); },
+                        [p](eng::PictureNeeds& n) { n.room(p->play_room); });
     reg.add_type<HintButton>(g.hint_obj, object_def("spr_petunjuk"), p);
     TileRow tile;
     tile.name = g.tile_obj;

@@ -177,9 +177,13 @@ class MessagePanel : public Instance {  // OPSN
     double k = G.skork;
     // After a right answer the counter already names the next riddle: its scene must not show
     // here, so a reveal falling due then is skipped.
-    if (k != riddle_ || k < 1 || k > 42 || k != static_cast<int>(k)) return;
-    image_index = 5 * (k - 1) + n + 1;
+    if (k != riddle_ || scene(k, n) < 0) return;
+    image_index = scene(k, n);
     if (n < 4) snd::play(game(), eng::sound<"STOMBOL">, 1);
+  }
+  // The frame of riddle k's scene n (0..4), -1 for a counter that names no riddle.
+  static int scene(double k, int n) {
+    return k >= 1 && k <= 42 && k == static_cast<int>(k) ? 5 * (static_cast<int>(k) - 1) + n + 1 : -1;
   }
 
  private:
@@ -319,7 +323,14 @@ void register_scene_objects(eng::ObjectRegistry& reg) {
   reg.add_type<Characters>("o_drov", object_def("spr_drov"));
   reg.add_type<KodeAnswer>("OS1_kode", object_def());
   reg.add_type<KodeStory>("O_CERITA", object_def());
-  reg.add_type<MessagePanel>("OPSN", object_def("spr_opsn"));
+  eng::ObjectDef panel = object_def("spr_opsn");
+  // Its first frame and the riddle's first scene; each later one is drawn while the one before
+  // it shows.
+  panel.pictures = [](eng::PictureNeeds& n) {
+    n.frame("spr_opsn", 0);
+    if (MessagePanel::scene(G.skork, 0) >= 0) n.frame("spr_opsn", MessagePanel::scene(G.skork, 0));
+  };
+  reg.add_type<MessagePanel>("OPSN", panel);
   reg.add_type<KodeCheck>("ook_kode", object_def("spr_cek"));
   reg.add_type<Plain>("osenang", object_def("spr_senang", -41));  // in front of the angry card
   reg.add_type<Plain>("omarah", object_def("spr_marah", -40));

@@ -235,8 +235,17 @@ void load_content(const std::filesystem::path& content_dir) {
 void register_objects(eng::ObjectRegistry& reg) {
   for (const Player& p : kPlayers) {
     const std::string s = "_" + std::to_string(p.n);
-    reg.add_type<QuestionPicture>("o_soal_duel" + s, object_def("spr_soal_duel" + s), &p, false);
-    reg.add_type<QuestionPicture>("o_jawaban" + s, object_def("spr_jawaban" + s), &p, true);
+    for (const char* kind : {"soal_duel", "jawaban"}) {
+      const std::string sprite = std::string("spr_") + kind + s;
+      eng::ObjectDef def = object_def(sprite);
+      // The question the player starts on, and the next one.
+      def.pictures = [&p, sprite](eng::PictureNeeds& n) {
+        int f = std::max(picture_frame(*p.soal), 0);
+        n.frame(sprite, f);
+        if (picture_frame(*p.soal + 1) >= 0) n.frame(sprite, f + 1);
+      };
+      reg.add_type<QuestionPicture>(std::string("o_") + kind + s, def, &p, kind[0] == 'j');
+    }
     eng::ObjectDef checker;
     reg.add_type<AnswerChecker>("o_jawaban_ganda" + s, checker, &p);
     reg.add_type<LivesDisplay>("o_life" + s, object_def("spr_life_duel"), &p);
@@ -247,7 +256,7 @@ void register_objects(eng::ObjectRegistry& reg) {
     reg.add_type<Instance>("o_hasil_besar" + s, object_def("spr_hasil_besar_duel", -5));
   }
   reg.add_type<ContinueButton>("o_lanjut_duel", object_def("spr_lanjut_duel"));
-  reg.add_type<Relay>("o_lanjut_duotak", eng::ObjectDef{});
+  reg.add_type<Relay>("o_lanjut_duotak", relay_def(kPlayRoom));
   reg.add_type<BackDuel>("o_back_duel", eng::ObjectDef{});
   reg.add_room_code(kPlayRoom, [](Game& g) {
     g.set_background_speed(2, 0);

@@ -366,6 +366,9 @@ Bitmap SdlCore::render_emoji(const std::string& glyphs, int px) {
   }
   if (!emoji_ || glyphs.empty() || px <= 0) return {};
   Ptr<SDL_Surface> s(TTF_RenderUTF8_Blended(emoji_.get(), glyphs.c_str(), SDL_Color{255, 255, 255, 255}));
+  // The font library keeps each glyph it drew, and a colour glyph at this strike is 70 KB: some
+  // hundred of them would stay for good. Setting the hinting again empties that store.
+  TTF_SetFontHinting(emoji_.get(), TTF_GetFontHinting(emoji_.get()));
   Bitmap bm = to_bitmap(s.get());
   if (bm.empty()) return {};
   int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(bm.w) * px / bm.h)));

@@ -171,8 +171,17 @@ void scr_progress_update(Game& g) {
 }
 
 void register_objects(eng::ObjectRegistry& reg) {
-  reg.add_type<Control>("obj_control", {});
-  reg.add_type<Tile>("obj_puzzle", object_def("spr_puzzle_tile"));
+  eng::ObjectDef control;
+  // The deal's picture and the next deal's, and the parts it lays out.
+  control.pictures = [](eng::PictureNeeds& n) {
+    n.frame("spr_puzzle", G.skorPZ);
+    n.frame("spr_puzzle", G.skorPZ + 1 > kPictures - 1 ? 0 : G.skorPZ + 1);
+    n.object("obj_puzzle");
+  };
+  reg.add_type<Control>("obj_control", control);
+  eng::ObjectDef tile_def = object_def("spr_puzzle_tile");
+  tile_def.pictures = [](eng::PictureNeeds& n) { n.sprite("spr_mark"); };  // on the part picked up
+  reg.add_type<Tile>("obj_puzzle", tile_def);
   reg.add_type<Hint>("obj_petunjuk", object_def("spr_petunjuk_puzzle"));
   reg.add_type<Restart>("obj_ulang", object_def("spr_ulang"));
   TileRow tile;

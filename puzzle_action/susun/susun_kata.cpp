@@ -277,9 +277,9 @@ void register_objects(eng::ObjectRegistry& reg) {
   reg.add_type<OrderHint>("o_petunjuk_susunkata", object_def("spr_susun_urutan"));
   reg.add_type<SentenceHint>("o_petunjuk_susun_kata", object_def("spr_susun_kalimat"));
   reg.add_type<ResetForLevel>("o_extra_susun_kata", {});
-  reg.add_type<Relay>("o_lanjut_susun_kata", {});
+  reg.add_type<Relay>("o_lanjut_susun_kata", relay_def(kPlayRoom));
   reg.add_type<ResetCounters>("o_kontrol_skor_kata", {});
-  reg.add_type<ToSukata>("o_lanjut_skata", {});
+  reg.add_type<ToSukata>("o_lanjut_skata", relay_def("r_sukata"));
   TileRow tile;
   tile.name = "o_main_kata";
   tile.sprite = "spr_tile_kata";

@@ -199,7 +199,7 @@ void register_objects(eng::ObjectRegistry& reg) {
   reg.add_type<StartButton>("o_mulai_mengetik", object_def("spr_mulai_mengetik"));
   reg.add_type<Picture>("o_papan_gagal", object_def("spr_papan_gagal", -20));
   reg.add_type<Picture>("o_hore_write", object_def("spr_hore_write"));
-  reg.add_type<Relay>("o_lanjut_write", {});
+  reg.add_type<Relay>("o_lanjut_write", relay_def(kPlayRoom));
   reg.add_room_code("write", [](Game& g) { g.set_background_speed(0, 3); });
   reg.add_room_code("extra_write", [](Game& g) { g.set_background_speed(0, 4); });
   TileRow tile;
