@@ -6,7 +6,6 @@
 
 #include <exception>
 #include <future>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -150,8 +149,7 @@ std::unique_ptr<eng::Backend> load_and_open(Runtime& rt, const std::filesystem::
     backend = eng::make_backend(bo);
   } else {
     std::future<void> loaded = std::async(std::launch::async, [&] { load_runtime(rt, assets_dir); });
-    std::optional<eng::DisplayLink> display;
-    display.emplace();  // here: the window is made on this thread
+    const eng::DisplayLink display;  // here: the window is made on this thread
     loaded.get();
     backend = eng::make_backend(bo);
   }
