@@ -10,15 +10,8 @@
 #endif
 
 namespace eng {
-namespace {
 
-// Source position of each destination index, pixel centres aligned: 16.16 fixed point.
-struct Tap {
-  int i0, i1;
-  std::uint32_t w;  // weight of i1, 0..256
-};
-
-Tap tap(int d, int sn, int dn) {
+ScaleTap scale_tap(int d, int sn, int dn) {
   std::int64_t step = (static_cast<std::int64_t>(sn) << 16) / dn;
   std::int64_t u = d * step + step / 2 - 32768;
   if (u <= 0) return {0, 0, 0};
@@ -26,6 +19,11 @@ Tap tap(int d, int sn, int dn) {
   if (i >= sn - 1) return {sn - 1, sn - 1, 0};
   return {i, i + 1, static_cast<std::uint32_t>((u >> 8) & 0xFF)};
 }
+
+namespace {
+
+using Tap = ScaleTap;
+Tap tap(int d, int sn, int dn) { return scale_tap(d, sn, dn); }
 
 // Two channels at a time: red and blue, then alpha and green, each in 16 bits of headroom.
 inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
@@ -146,6 +144,71 @@ void scale_rect(const Pixels32& src, const Pixels32& dst, PixelRect a) {
       continue;
     }
     down(r0, r1, ty.w, out, n);
+  }
+}
+
+void AcrossRows::reset(int sw, int sh, int dw, int dh) {
+  sw_ = std::max(0, sw), sh_ = std::max(0, sh), dw_ = std::max(0, dw), dh_ = std::max(0, dh), top_ = 0;
+  xs_.resize(static_cast<std::size_t>(dw_));
+  ys_.resize(static_cast<std::size_t>(dh_));
+  if (sw_ == 0 || sh_ == 0) dw_ = dh_ = 0, xs_.clear(), ys_.clear();
+  for (int x = 0; x < dw_; ++x) xs_[static_cast<std::size_t>(x)] = tap(x, sw_, dw_);
+  for (int y = 0; y < dh_; ++y) ys_[static_cast<std::size_t>(y)] = tap(y, sh_, dh_);
+  rows_.assign(static_cast<std::size_t>(dw_) * sh_, 0);
+}
+
+void AcrossRows::move(int dy) {
+  if (sh_ > 0) top_ = ((top_ - dy) % sh_ + sh_) % sh_;
+}
+
+void AcrossRows::columns(int sx0, int sx1, int& x0, int& x1) const {
+  // Taps only move right along the row: the columns reading [sx0, sx1) are one run.
+  auto first = std::partition_point(xs_.begin(), xs_.end(), [&](const Tap& t) { return std::max(t.i0, t.i1) < sx0; });
+  auto last = std::partition_point(first, xs_.end(), [&](const Tap& t) { return t.i0 < sx1; });
+  x0 = static_cast<int>(first - xs_.begin()), x1 = static_cast<int>(last - xs_.begin());
+}
+
+PixelRect AcrossRows::source_for(PixelRect c) const {
+  int y0 = std::max(c.y, 0), y1 = std::min(c.y + c.h, sh_);
+  int x0, x1;
+  columns(std::max(c.x, 0), std::min(c.x + c.w, sw_), x0, x1);
+  if (y0 >= y1 || x0 >= x1) return {};
+  const Tap& a = xs_[static_cast<std::size_t>(x0)];
+  const Tap& b = xs_[static_cast<std::size_t>(x1 - 1)];
+  int s0 = std::min(a.i0, a.i1), s1 = std::max(b.i0, b.i1) + 1;
+  return {s0, y0, s1 - s0, y1 - y0};
+}
+
+void AcrossRows::update(PixelRect c, const Pixels32& px, PixelRect at) {
+  int y0 = std::max({c.y, at.y, 0}), y1 = std::min({c.y + c.h, at.y + at.h, sh_});
+  int x0, x1;
+  columns(std::max(c.x, 0), std::min(c.x + c.w, sw_), x0, x1);
+  if (y0 >= y1 || x0 >= x1) return;
+  // The taps of those columns, counted from the first column `px` holds.
+  const std::size_t n = static_cast<std::size_t>(x1 - x0);
+  local_.resize(n);
+  wts_.resize(n * 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    Tap t = xs_[static_cast<std::size_t>(x0) + i];
+    t.i0 = std::clamp(t.i0 - at.x, 0, std::max(0, px.w - 1));
+    t.i1 = std::clamp(t.i1 - at.x, 0, std::max(0, px.w - 1));
+    local_[i] = t;
+    for (std::size_t k = 0; k < 4; ++k) wts_[4 * i + k] = static_cast<std::uint16_t>(t.w);
+  }
+  for (int sy = y0; sy < y1; ++sy) across(px.row(sy - at.y), px.w, local_, wts_.data(), row(sy) + x0);
+}
+
+void AcrossRows::down(const Pixels32& dst, PixelRect a) const {
+  int x0 = std::max(a.x, 0), y0 = std::max(a.y, 0);
+  int x1 = std::min({a.x + a.w, dst.w, dw_}), y1 = std::min({a.y + a.h, dst.h, dh_});
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::size_t n = static_cast<std::size_t>(x1 - x0);
+  for (int y = y0; y < y1; ++y) {
+    const Tap& ty = ys_[static_cast<std::size_t>(y)];
+    std::uint32_t* out = dst.row(y) + x0;
+    const std::uint32_t* r0 = row(ty.i0) + x0;
+    if (ty.w == 0 || ty.i0 == ty.i1) std::memcpy(out, r0, n * 4);
+    else eng::down(r0, row(ty.i1) + x0, ty.w, out, n);
   }
 }
 

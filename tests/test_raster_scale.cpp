@@ -74,4 +74,74 @@ TEST(FrameScaler, EveryPixelAsTheFormulaGivesIt) {
   }
 }
 
+// The kept rows against a fresh scaling of each frame: frames that move up and down by a few rows
+// with a strip drawn anew, rectangles changed in place, and a sideways move that scales every row
+// again, as the window does; after each, every shown pixel is the one the whole frame gives.
+TEST(FrameScaler, KeptRowsFollowMovesAndChanges) {
+  struct Case {
+    int sw, sh, dw, dh;
+  };
+  for (Case c : {Case{480, 800, 595, 993}, Case{37, 23, 101, 59}, Case{64, 40, 17, 9}, Case{9, 9, 9, 9}}) {
+    std::mt19937 rng(11);
+    const auto W = static_cast<std::size_t>(c.sw);
+    std::vector<std::uint32_t> src(W * c.sh);
+    for (auto& p : src) p = rng();
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(c.dw) * c.dh), want(shown.size());
+    eng::Pixels32 s{src.data(), c.sw, c.sh, W};
+    eng::Pixels32 d{shown.data(), c.dw, c.dh, static_cast<std::size_t>(c.dw)};
+    eng::Pixels32 w{want.data(), c.dw, c.dh, static_cast<std::size_t>(c.dw)};
+    eng::AcrossRows rows;
+    rows.reset(c.sw, c.sh, c.dw, c.dh);
+    // Scales the rectangle across from the frame, as the window reads it: in bands of rows.
+    auto across = [&](eng::PixelRect r) {
+      eng::PixelRect from = rows.source_for(r);
+      for (int y = from.y; y < from.y + from.h; y += 3) {
+        eng::PixelRect band{from.x, y, from.w, std::min(3, from.y + from.h - y)};
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(band.w) * band.h);
+        for (int k = 0; k < band.h; ++k)
+          std::copy_n(src.begin() + static_cast<std::ptrdiff_t>((band.y + k) * W + band.x), band.w,
+                      px.begin() + static_cast<std::ptrdiff_t>(k * band.w));
+        rows.update(r, eng::Pixels32{px.data(), band.w, band.h, static_cast<std::size_t>(band.w)}, band);
+      }
+    };
+    const eng::PixelRect all{0, 0, c.sw, c.sh};
+    across(all);
+    rows.down(d, eng::PixelRect{0, 0, c.dw, c.dh});
+    for (int step = 0; step < 12; ++step) {
+      std::vector<eng::PixelRect> drawn, changed;
+      int dy = 0;
+      if (step % 3 == 2) {  // changed in place, somewhere
+        eng::PixelRect r{static_cast<int>(rng() % W), static_cast<int>(rng() % c.sh), 1 + static_cast<int>(rng() % 9),
+                         1 + static_cast<int>(rng() % 7)};
+        r.w = std::min(r.w, c.sw - r.x), r.h = std::min(r.h, c.sh - r.y);
+        for (int y = r.y; y < r.y + r.h; ++y)
+          for (int x = r.x; x < r.x + r.w; ++x) src[y * W + x] = rng();
+        drawn = changed = {r};
+      } else if (step == 7) {  // moved sideways by one column
+        for (int y = 0; y < c.sh; ++y) {
+          std::copy_backward(src.begin() + y * W, src.begin() + y * W + W - 1, src.begin() + y * W + W);
+          src[y * W] = rng();
+        }
+        drawn = changed = {all};
+      } else {  // moved down or up; the strip uncovered drawn anew
+        dy = step % 2 ? 3 : -2;
+        if (dy > 0) std::copy_backward(src.begin(), src.end() - dy * W, src.end());
+        else std::copy(src.begin() - dy * W, src.end(), src.begin());
+        eng::PixelRect strip = dy > 0 ? eng::PixelRect{0, 0, c.sw, dy} : eng::PixelRect{0, c.sh + dy, c.sw, -dy};
+        for (int y = strip.y; y < strip.y + strip.h; ++y)
+          for (int x = 0; x < c.sw; ++x) src[y * W + x] = rng();
+        drawn = {strip};
+        changed = {all};
+        rows.move(dy);
+      }
+      for (const auto& r : drawn) across(r);
+      for (const auto& r : changed) rows.down(d, eng::scaled_reach(c.sw, c.sh, c.dw, c.dh, r));
+      eng::scale_rect(s, w, eng::PixelRect{0, 0, c.dw, c.dh});
+      for (std::size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i], want[i]) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << ", step " << step
+                                     << " (moved " << dy << "), at " << i % c.dw << "," << i / c.dw;
+    }
+  }
+}
+
 }  // namespace

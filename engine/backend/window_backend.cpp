@@ -362,24 +362,28 @@ class WindowBackend final : public SdlCore {
     if (fw <= 0 || fh <= 0) return;
     SDL_Surface* ws = SDL_GetWindowSurface(win_.get());
     if (!ws) return;
-    bool full = relayout_ || ws != surface_ || ws->w != surf_w_ || ws->h != surf_h_ || mirror_.size() != std::size_t(fw) * fh;
+    bool full = relayout_ || ws != surface_ || ws->w != surf_w_ || ws->h != surf_h_ || fw != view_w_ || fh != view_h_ ||
+                !rows_.sized(fw, fh, vp_.w, vp_.h);
     if (full) {
       view_w_ = fw, view_h_ = fh;
       surface_ = ws, surf_w_ = ws->w, surf_h_ = ws->h;
       layout(ws->w, ws->h);
       SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
-      mirror_.assign(static_cast<std::size_t>(fw) * fh, 0);
+      rows_.reset(fw, fh, vp_.w, vp_.h);
       relayout_ = false;
     }
     if (d.empty() && !full && !expose_) return;  // nothing changed: nothing to show
-    Pixels32 src{mirror_.data(), fw, fh, static_cast<std::size_t>(fw)};
-    std::vector<SDL_Rect> changed = full ? std::vector<SDL_Rect>{SDL_Rect{0, 0, fw, fh}} : d.rects;
+    const SDL_Rect whole{0, 0, fw, fh};
+    std::vector<SDL_Rect> changed = full ? std::vector<SDL_Rect>{whole} : d.rects;
     const std::vector<SDL_Rect>* read = &changed;
-    if (!full && (d.dx || d.dy)) {  // the copy moves as the kept frame did
-      shift_mirror(d.dx, d.dy);
-      read = &d.drawn;
+    std::vector<SDL_Rect> all{whole};
+    if (!full && (d.dx || d.dy)) {
+      // Moved up or down, the kept rows move along and only what was drawn anew is scaled
+      // across again; moved sideways, every row is.
+      if (d.dx == 0) rows_.move(d.dy), read = &d.drawn;
+      else read = &all;
     }
-    for (const SDL_Rect& r : *read) read_frame(r, mirror_.data() + static_cast<std::size_t>(r.y) * fw + r.x, fw * 4);
+    for (const SDL_Rect& r : *read) scale_across(r);
 
     const bool direct = ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
@@ -395,7 +399,7 @@ class WindowBackend final : public SdlCore {
     for (const SDL_Rect& r : changed) {
       PixelRect reach = scaled_reach(fw, fh, vp_.w, vp_.h, PixelRect{r.x, r.y, r.w, r.h});
       if (reach.empty()) continue;
-      scale_rect(src, view, reach);
+      rows_.down(view, reach);
       if (!direct)
         SDL_ConvertPixels(reach.w, reach.h, SDL_PIXELFORMAT_ARGB8888, view.row(reach.y) + reach.x, vp_.w * 4,
                           ws->format->format,
@@ -413,21 +417,20 @@ class WindowBackend final : public SdlCore {
     expose_ = false;
   }
 
-  // Moves the copy of the frame by (dx,dy); what moves in from outside is read again after.
-  void shift_mirror(int dx, int dy) {
-    const int fw = frame_w(), fh = frame_h();
-    if (std::abs(dx) >= fw || std::abs(dy) >= fh) return;
-    const int x0 = std::max(0, dx), n = fw - std::abs(dx);
-    auto move_row = [&](int y) {
-      std::uint32_t* row = mirror_.data() + static_cast<std::size_t>(y) * fw;
-      const std::uint32_t* from = mirror_.data() + static_cast<std::size_t>(y - dy) * fw + (x0 - dx);
-      std::memmove(row + x0, from, static_cast<std::size_t>(n) * 4);
-    };
-    // Rows taken from below go top first, rows taken from above bottom first.
-    if (dy <= 0)
-      for (int y = 0; y < fh + dy; ++y) move_row(y);
-    else
-      for (int y = fh - 1; y >= dy; --y) move_row(y);
+  // Reads the pixels a changed rectangle's rows are scaled across from, a band of rows at a time
+  // (a whole frame needs no copy of its own), and scales them across into the kept rows.
+  void scale_across(const SDL_Rect& r) {
+    const PixelRect c{r.x, r.y, r.w, r.h};
+    const PixelRect src = rows_.source_for(c);
+    if (src.empty()) return;
+    constexpr int kBand = 32;
+    band_.resize(static_cast<std::size_t>(src.w) * std::min(src.h, kBand));
+    for (int y = src.y; y < src.y + src.h; y += kBand) {
+      const PixelRect at{src.x, y, src.w, std::min(kBand, src.y + src.h - y)};
+      const SDL_Rect sr{at.x, at.y, at.w, at.h};
+      if (!read_frame(sr, band_.data(), at.w * 4)) return;
+      rows_.update(c, Pixels32{band_.data(), at.w, at.h, static_cast<std::size_t>(at.w)}, at);
+    }
   }
 
   // The view's area of the window, as shown, at the window's resolution.
@@ -557,7 +560,8 @@ class WindowBackend final : public SdlCore {
   int view_w_ = 0, view_h_ = 0;
   SDL_Rect vp_{0, 0, 1, 1};
   float scale_ = 1;
-  std::vector<std::uint32_t> mirror_, convert_;  // the frame as last read; the scaled view when converting
+  AcrossRows rows_;                            // the frame as last shown, scaled across
+  std::vector<std::uint32_t> band_, convert_;  // source rows being read; the scaled view when converting
   std::vector<SDL_Rect> rects_;
   bool capture_ = false, text_input_ = false, audio_ = false;
   bool relayout_ = true, expose_ = false, paused_ = false;
