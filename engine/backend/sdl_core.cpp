@@ -70,7 +70,7 @@ void merge_rects(std::vector<SDL_Rect>& rs) {
     for (std::size_t i = 0; i < rs.size(); ++i)
       for (std::size_t j = i + 1; j < rs.size();) {
         SDL_Rect u = unite(rs[i], rs[j]);
-        if (area(u) <= (area(rs[i]) + area(rs[j])) * 5 / 4 + 2048) {
+        if (area(u) <= (area(rs[i]) + area(rs[j])) * 9 / 8 + 512) {
           rs[i] = u;
           rs[j] = rs.back();
           rs.pop_back();
