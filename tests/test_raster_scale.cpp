@@ -110,13 +110,21 @@ TEST(FrameScaler, KeptRowsFollowMovesAndChanges) {
     for (int step = 0; step < 12; ++step) {
       std::vector<eng::PixelRect> drawn, changed;
       int dy = 0;
-      if (step % 3 == 2) {  // changed in place, somewhere
-        eng::PixelRect r{static_cast<int>(rng() % W), static_cast<int>(rng() % c.sh), 1 + static_cast<int>(rng() % 9),
-                         1 + static_cast<int>(rng() % 7)};
-        r.w = std::min(r.w, c.sw - r.x), r.h = std::min(r.h, c.sh - r.y);
-        for (int y = r.y; y < r.y + r.h; ++y)
-          for (int x = r.x; x < r.x + r.w; ++x) src[y * W + x] = rng();
-        drawn = changed = {r};
+      if (step % 3 == 2) {  // changed in place: a few rectangles near each other, each read and shown in turn
+        for (int k = 0; k < 3; ++k) {
+          eng::PixelRect r{static_cast<int>(rng() % W), static_cast<int>(rng() % c.sh),
+                           1 + static_cast<int>(rng() % 9), 1 + static_cast<int>(rng() % 7)};
+          if (k > 0) r.x = std::min(c.sw - 1, changed.back().x + 2), r.y = changed.back().y;
+          r.w = std::min(r.w, c.sw - r.x), r.h = std::min(r.h, c.sh - r.y);
+          for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) src[y * W + x] = rng();
+          changed.push_back(r);
+        }
+        for (const auto& r : changed) {
+          across(r);
+          rows.down(d, eng::scaled_reach(c.sw, c.sh, c.dw, c.dh, r));
+        }
+        changed.clear();
       } else if (step == 7) {  // moved sideways by one column
         for (int y = 0; y < c.sh; ++y) {
           std::copy_backward(src.begin() + y * W, src.begin() + y * W + W - 1, src.begin() + y * W + W);

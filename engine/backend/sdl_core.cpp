@@ -399,6 +399,8 @@ Damage SdlCore::finish_frame() {
   const SDL_Rect whole{0, 0, fw_, fh_};
   std::vector<SDL_Rect> redraws;
   solid_.assign(cmds_.size() * 2, SDL_Rect{0, 0, 0, 0});
+  reach_.resize(cmds_.size());
+  for (std::size_t i = 0; i < cmds_.size(); ++i) reach_[i] = bounds(cmds_[i]);
   if (!full_redraw_)
     for (std::size_t i = 0; i < cmds_.size(); ++i) hides(cmds_[i], &solid_[2 * i]);
   if (!have_frame_ || full_redraw_) {
@@ -533,11 +535,11 @@ void SdlCore::damage_for(int dx, int dy, Damage& out, long long& cost) const {
     const Cmd& c = cmds_[i];
     const int at = static_cast<int>(i), was = cur_to_last[i];
     if (was < 0) {
-      changes.push_back({bounds(c), at, false});
+      changes.push_back({reach_[i], at, false});
     } else if (moving && c.kind != Cmd::Clear && c == last_cmds_[static_cast<std::size_t>(was)]) {
       // Stayed put while the rest moved: its old pixels went along with the shift.
-      changes.push_back({bounds(c), at, false});
-      changes.push_back({shifted(bounds(c)), was, true});
+      changes.push_back({reach_[i], at, false});
+      changes.push_back({shifted(reach_[i]), was, true});
     } else {
       for (std::size_t k = 2 * i; k < 2 * i + 2; ++k)
         if (solid_[k].w > 0) covers.push_back({solid_[k], at, was});
@@ -712,7 +714,8 @@ void SdlCore::redraw(const SDL_Rect& where) {
   }
   for (std::size_t i = 0; i < cmds_.size(); ++i) {
     const Cmd& c = cmds_[i];
-    SDL_Rect b = bounds(c), in;
+    SDL_Rect in;
+    const SDL_Rect& b = reach_[i];
     if (!SDL_IntersectRect(&b, &where, &in)) continue;
     if ((c.kind == Cmd::Clear || area(in) >= 4096) && hidden_from(i + 1, in)) continue;
     exec(c);

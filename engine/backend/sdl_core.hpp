@@ -154,6 +154,7 @@ class SdlCore : public Backend {
   bool have_frame_ = false, full_redraw_ = false;
   std::vector<Cmd> cmds_, last_cmds_;
   std::vector<SDL_Rect> solid_;  // what each of this frame's operations hides, two apiece
+  std::vector<SDL_Rect> reach_;  // the pixels each of this frame's operations may touch
   mutable std::vector<SDL_Rect> scratch_rects_[2];
   std::uint64_t next_serial_ = 1ull << 40;  // text blocks; image serials stay below
 

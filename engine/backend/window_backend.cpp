@@ -383,7 +383,11 @@ class WindowBackend final : public SdlCore {
       if (d.dx == 0) rows_.move(d.dy), read = &d.drawn;
       else read = &all;
     }
-    for (const SDL_Rect& r : *read) scale_across(r);
+    // Changed in place, each rectangle is scaled across and then down while its rows are at hand:
+    // a pixel that two of them reach is written last by the later one, after both were read.
+    const bool in_place = read == &changed;
+    if (!in_place)
+      for (const SDL_Rect& r : *read) scale_across(r);
 
     const bool direct = ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
@@ -399,6 +403,7 @@ class WindowBackend final : public SdlCore {
     for (const SDL_Rect& r : changed) {
       PixelRect reach = scaled_reach(fw, fh, vp_.w, vp_.h, PixelRect{r.x, r.y, r.w, r.h});
       if (reach.empty()) continue;
+      if (in_place) scale_across(r);
       rows_.down(view, reach);
       if (!direct)
         SDL_ConvertPixels(reach.w, reach.h, SDL_PIXELFORMAT_ARGB8888, view.row(reach.y) + reach.x, vp_.w * 4,
