@@ -243,14 +243,17 @@ void SpriteImages::evict() {
 void SpriteImages::collect(std::chrono::microseconds budget) {
   auto until = std::chrono::steady_clock::now() + budget;
   std::lock_guard<std::mutex> lock(m_);
+  bool taken = false;
   while (!done_.empty() && std::chrono::steady_clock::now() < until) {
     auto [spr, frame] = done_.front();
     done_.pop_front();
     Slot& s = slot(spr, frame);
-    if (s.state == State::Done) upload(spr, s);
+    if (s.state == State::Done) upload(spr, s), taken = true;
   }
   evict();
-  cv_.notify_all();
+  // Only room freed for waiting pictures lets a drawing thread go on: waking them every frame
+  // for nothing costs an idle room a tenth of its time.
+  if (taken) cv_.notify_all();
 }
 
 void SpriteImages::work() {
