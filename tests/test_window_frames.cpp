@@ -151,6 +151,12 @@ void scripted_run(eng::Backend& tee, Check&& check) {
   for (int i = 0; i < 60 && g.room_name() == "RMENU"; ++i) step(1);
   EXPECT_EQ(g.room_name(), "r_dolm");
   step(90);  // the question types itself out
+  // Backgrounds that scroll: sideways under the duel's panels, downwards behind the typing game.
+  for (const char* room : {"r_duel_otak", "r_write"}) {
+    g.room_goto(room);
+    step(24);
+    EXPECT_EQ(g.room_name(), room);
+  }
 }
 
 class WindowFrames : public ::testing::Test {
