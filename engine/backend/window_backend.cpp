@@ -376,12 +376,12 @@ class WindowBackend final : public SdlCore {
     const SDL_Rect whole{0, 0, fw, fh};
     std::vector<SDL_Rect> changed = full ? std::vector<SDL_Rect>{whole} : d.rects;
     const std::vector<SDL_Rect>* read = &changed;
-    std::vector<SDL_Rect> all{whole};
+    std::vector<SDL_Rect> all;
     if (!full && (d.dx || d.dy)) {
       // Moved up or down, the kept rows move along and only what was drawn anew is scaled
       // across again; moved sideways, every row is.
       if (d.dx == 0) rows_.move(d.dy), read = &d.drawn;
-      else read = &all;
+      else all.assign(1, whole), read = &all;
     }
     // Changed in place, each rectangle is scaled across and then down while its rows are at hand:
     // a pixel that two of them reach is written last by the later one, after both were read.
