@@ -25,6 +25,7 @@
 #include "choice_quiz/tables.hpp"
 #include "choice_quiz/duel/duel.hpp"
 #include "crossword/puzzles.hpp"
+#include "engine/raster.hpp"
 #include "engine/textlayout.hpp"
 #include "puzzle_action/puzzle/puzzle.hpp"
 #include "puzzle_action/susun/susun_kata.hpp"
@@ -140,6 +141,25 @@ std::string header_band_fault(const eng::Bitmap& bm) {
     return m.str();
   }
   return {};
+}
+
+
+// A header drawn as a picture of its own over the room: below the band only its shadow, a
+// gradient down, so each of those rows is one colour across (a decoration reaching past the band
+// showed as a pale, square-cut patch on the room under it).
+TEST(LayoutHeader, AHeaderOfItsOwnShowsOnlyItsShadowBelowTheBand) {
+  int seen = 0;
+  for (const eng::SpriteDesc& s : test::runtime().assets.sprites()) {
+    if (s.name.rfind("spr_header_", 0) != 0 || s.h <= 84) continue;
+    ++seen;
+    eng::Bitmap bm = eng::render_sprite_frame(s, 0, test::runtime().assets, &test::headless_backend());
+    ASSERT_EQ(bm.w, 480) << s.name;
+    for (int y = 84; y < bm.h; ++y)
+      for (int x = 1; x < bm.w; ++x)
+        ASSERT_TRUE(std::equal(bm.at(x, y), bm.at(x, y) + 4, bm.at(0, y)))
+            << s.name << ": row " << y << " under the band differs at x " << x;
+  }
+  EXPECT_GE(seen, 4);  // the cards, the millionaire, the picture puzzle, flappy and typing
 }
 
 

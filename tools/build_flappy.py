@@ -44,7 +44,7 @@ def sprites():
     from header import header
     out = [{"_": "the shared header above each level room", "name": "spr_header_${R}", "w": 480, "h": TOP + 9,
             "each": [{"R": "room%d" % (44 + n)} for n in range(1, len(LEVELS) + 1)],
-            "shapes": header("Pesawat Pintar", "🛩️", "#2f86d6")}]
+            "shapes": header("Pesawat Pintar", "🛩️", "#2f86d6", alone=True)}]
     for n, lv in enumerate(LEVELS, 1):
         shapes = [{"rect": [0, 0, 480, 800], "fill": lv["sky"][0], "fill2": lv["sky"][1]}]
         for i, (x, y, s) in enumerate([(80, 150, 46), (390, 130, 40), (260, 410, 36), (60, 520, 30), (420, 560, 34)]):

@@ -21,9 +21,22 @@ def shades(colour):
     return (_hex([x + (255 - x) * 0.2 for x in c]), _hex([x * 0.82 for x in c]), _hex([x * 0.45 for x in c]))
 
 
-def header(title, emoji, colour, size=28, height=HEADER_H):
+def _bubble_in_band(cx=452, cy=82, r=60, foot=HEADER_H):
+    """The band's large bubble, cut at the band's foot: a band drawn alone above a room would
+    otherwise show its lower edge as a pale, square-cut patch on the room under it."""
+    import math
+    lift = math.asin(max(-1.0, min(1.0, (foot - cy) / r)))
+    pts = []
+    for k in range(49):
+        a = -lift + (math.pi + 2 * lift) * k / 48
+        pts += [round(cx + r * math.cos(a), 1), round(cy - r * math.sin(a), 1)]
+    return {"polygon": pts, "fill": "#ffffff10"}
+
+
+def header(title, emoji, colour, size=28, height=HEADER_H, alone=False):
     """The header's shapes; a room whose fixed positions leave less than 84 px gets a slimmer band
-    of the same make."""
+    of the same make. `alone`: the band is a picture of its own over the room (not part of a
+    whole-screen background), so nothing of it but its shadow may reach below the band."""
     cl, cd, ck = shades(colour)
     full = height >= HEADER_H
     d = 50 if full else height - 6  # the emoji's glass circle
@@ -37,7 +50,7 @@ def header(title, emoji, colour, size=28, height=HEADER_H):
     ]
     if full:
         shapes += [{"ellipse": [300, -70, 150, 150], "fill": "#ffffff12"},
-                   {"ellipse": [392, 22, 120, 120], "fill": "#ffffff10"},
+                   _bubble_in_band() if alone else {"ellipse": [392, 22, 120, 120], "fill": "#ffffff10"},
                    {"ellipse": [466, 10, 6, 6], "fill": "#ffffff60"},
                    {"ellipse": [cx - d / 2, cy - d / 2 + 3, d, d], "fill": ck + "40"}]
     shapes += [
