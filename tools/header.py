@@ -1,9 +1,11 @@
 """The header every play room shares: a band 84 px tall in the game's colour, the coin display's
 place at its left (the room puts `o_coin` at (12, 12)), the game's name right-aligned beside its
 emoji in a glass circle. Used by the sprite generators and for hand-made room backgrounds."""
+import math
 
 HEADER_H = 84
 COIN_AT = (12, 12)
+BUBBLE = (392, 22, 120)  # the large pale bubble at the band's right: left, top, size
 
 
 def _rgb(c):
@@ -21,10 +23,14 @@ def shades(colour):
     return (_hex([x + (255 - x) * 0.2 for x in c]), _hex([x * 0.82 for x in c]), _hex([x * 0.45 for x in c]))
 
 
-def _bubble_in_band(cx=452, cy=82, r=60, foot=HEADER_H):
-    """The band's large bubble, cut at the band's foot: a band drawn alone above a room would
-    otherwise show its lower edge as a pale, square-cut patch on the room under it."""
-    import math
+def _bubble(alone):
+    """The band's large bubble; cut at the band's foot when the band is drawn alone above a room,
+    where its lower edge would show as a pale, square-cut patch on the room under it."""
+    x, y, d = BUBBLE
+    if not alone:
+        return {"ellipse": [x, y, d, d], "fill": "#ffffff10"}
+    r = d / 2
+    cx, cy, foot = x + r, y + r, HEADER_H
     lift = math.asin(max(-1.0, min(1.0, (foot - cy) / r)))
     pts = []
     for k in range(49):
@@ -50,7 +56,7 @@ def header(title, emoji, colour, size=28, height=HEADER_H, alone=False):
     ]
     if full:
         shapes += [{"ellipse": [300, -70, 150, 150], "fill": "#ffffff12"},
-                   _bubble_in_band() if alone else {"ellipse": [392, 22, 120, 120], "fill": "#ffffff10"},
+                   _bubble(alone),
                    {"ellipse": [466, 10, 6, 6], "fill": "#ffffff60"},
                    {"ellipse": [cx - d / 2, cy - d / 2 + 3, d, d], "fill": ck + "40"}]
     shapes += [
